@@ -1,0 +1,24 @@
+#pragma once
+// Calibration frames, "Make exposure", the focus loops and the PROCESS corrections of
+// the active frame.
+
+#include <cstdint>
+
+#include "app/frames.h"
+#include "board/board.h"
+
+namespace ccd {
+
+struct Station;
+
+BoardResult expose_frame(Station& s, Frame& frame, int32_t exposure_hundredths);
+void get_bias_data(Station& s);
+void get_flat_field(Station& s);
+void get_therm_data(Station& s);
+void make_exposure(Station& s);
+void full_frame_focus(Station& s);
+void subframe_focus(Station& s);
+void flat_adjust_active(Station& s);
+void therm_adjust_active(Station& s);
+
+}  // namespace ccd

@@ -1,0 +1,21 @@
+// Placeholder bodies; replaced by the real implementation.
+#include "analyse/analyse.h"
+
+#include "app/station.h"
+
+namespace ccd {
+
+void compute_histogram(Station& /*s*/, const Frame& /*frame*/) {}
+void show_histogram(Station& /*s*/, const Frame& /*frame*/) {}
+void extract_x_profile(Station& /*s*/, int16_t /*y*/) {}
+void extract_y_profile(Station& /*s*/, int16_t /*x*/) {}
+void x_line_scan(Station& /*s*/) {}
+void y_line_scan(Station& /*s*/) {}
+void toggle_x_axis_flip(Station& /*s*/, const Frame& /*frame*/) {}
+void toggle_y_axis_flip(Station& /*s*/, const Frame& /*frame*/) {}
+void toggle_negate(Station& /*s*/, const Frame& /*frame*/) {}
+void show_zoom_window(Station& /*s*/, int16_t /*window*/, const Frame& /*frame*/) {}
+int32_t sum_square(const Station& /*s*/, const Frame& /*frame*/, int16_t /*x1*/, int16_t /*y1*/, int16_t /*x2*/, int16_t /*y2*/) { return {}; }
+void measure_intensity(Station& /*s*/) {}
+
+}  // namespace ccd

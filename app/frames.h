@@ -1,0 +1,34 @@
+#pragma once
+// The six frames. A frame is 192 x 165 = 31,680 unsigned 16-bit values. The image
+// axes are X 0..164 and Y 0..191; pixel (X, Y) is element (164 - X) * 192 + (191 - Y),
+// so Y varies fastest and element 0 is pixel (164, 191).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace ccd {
+
+inline constexpr int frame_x_size = 165;
+inline constexpr int frame_y_size = 192;
+inline constexpr size_t frame_pixels = 31680;
+inline constexpr uint16_t flat_unity = 2048;
+
+using Frame = std::array<uint16_t, frame_pixels>;
+
+inline constexpr size_t frame_element(int x, int y) {
+  return static_cast<size_t>(164 - x) * 192 + static_cast<size_t>(191 - y);
+}
+
+inline constexpr int thermal_frame = 4;
+inline constexpr int bias_frame = 5;
+inline constexpr int flat_frame = 6;
+
+// frame_table: frames numbered 1 to 6 (index 0 unused).
+struct Frames {
+  std::array<Frame, 7> table{};
+  Frame& operator[](int number) { return table[static_cast<size_t>(number)]; }
+  const Frame& operator[](int number) const { return table[static_cast<size_t>(number)]; }
+};
+
+}  // namespace ccd

@@ -1,0 +1,182 @@
+#include "app/startup.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/command_menus.h"
+#include "app/setting_table.h"
+#include "app/station.h"
+#include "board/readout.h"
+#include "display/graphics_setup.h"
+#include "display/render.h"
+#include "files/file_commands.h"
+#include "ui/keys.h"
+#include "ui/menu.h"
+#include "ui/text.h"
+
+namespace ccd {
+
+namespace {
+
+constexpr size_t file_name_limit = 99;
+
+uint16_t base_for_letter(char letter) {
+  switch (letter) {
+    case 'a': return 0x120;
+    case 'b': return 0x130;
+    case 'c': return 0x320;
+    default: return 0x330;
+  }
+}
+
+// The decimal number at the start of text, as the C library's atoi reads it, kept to
+// 16 bits as the station stores it.
+int16_t leading_number(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  uint32_t value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    value = value * 10 + static_cast<uint32_t>(text[i] - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+}
+
+void draw_banner(Station& s) {
+  const Messages& m = s.text;
+  bool mode256 = s.display.mode256 != 0;
+  if (mode256)
+    set_text_cursor(s, 1, 5);
+  else
+    set_text_cursor(s, 8, 10);
+  put_text(s, m.banner_maker);
+  if (mode256) put_text(s, "\n          ");
+  put_text(s, m.banner_product);
+  put_text(s, "\n\n ");
+  if (!mode256) put_text(s, "          ");
+  put_text(s, m.banner_version);
+  put_text(s, m.banner_date);
+}
+
+}  // namespace
+
+void remember_program_directory(Station& s, const std::string& program_path) {
+  // Up to and including the last separator; both kinds are accepted.
+  size_t cut = program_path.find_last_of("/\\");
+  s.program_directory = cut == std::string::npos ? std::string() : program_path.substr(0, cut + 1);
+}
+
+void parse_options(Station& s, const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument.empty() || argument[0] != '-' || argument.size() < 2) continue;
+    char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(argument[1])));
+    std::string rest = argument.substr(2);
+    switch (letter) {
+      case 'a':
+      case 'b':
+      case 'c':
+      case 'd':
+        s.board.board_base = base_for_letter(letter);
+        set_board_ports(s.board);
+        break;
+      case 'e': s.options.force_ega = true; break;
+      case 'l':
+        s.options.startup_load = true;
+        // The name buffer holds 99 characters; a longer name is cut there.
+        s.file_name_buffer = rest.substr(0, file_name_limit);
+        break;
+      case 'p': s.options.palette_option = leading_number(rest); break;
+      case 'x': s.options.exit_after_load = true; break;
+      default: break;
+    }
+  }
+}
+
+void clear_frames(Station& s) {
+  for (int n = 1; n <= 5; ++n) s.frames[n].fill(0);
+  s.frames[flat_frame].fill(flat_unity);
+}
+
+void start_station(Station& s, const std::string& program_path,
+                   const std::vector<std::string>& arguments) {
+  remember_program_directory(s, program_path);
+  if (!arguments.empty()) parse_options(s, arguments);
+  s.clock().delay_ms(0);
+  start_graphics(s);
+  console_print(s, std::string(s.text.initializing) + "\n");
+  init_board(s.board);
+  clear_frame_store(s.board);
+  if (s.options.force_ega) start_graphics_ega(s);
+  s.gfx.setbkcolor(0);
+  s.gfx.cleardevice();
+  init_text_style(s);
+  init_display_geometry(s);
+  build_setting_table(s);
+  apply_text_color(s);
+  clear_frames(s);
+  shutter_close(s.board);
+  cooler_off(s.board);
+  ccd_clear(s.board);
+  int16_t char_width = s.display.char_width;
+  s.panel.panel_home =
+      static_cast<int16_t>((s.display.screen_max_x - 15 * char_width) / char_width);
+  draw_banner(s);
+  s.panel.panel_left = s.panel.panel_home;
+}
+
+void main_menu_loop(Station& s) {
+  draw_menu(s, s.text.main_menu, menu_top_level);
+  if (s.options.startup_load) {
+    load_startup_image(s);
+    if (s.options.palette_option != 0) {
+      s.settings.false_color = static_cast<int8_t>(s.options.palette_option & 0xFF);
+      apply_false_color(s);
+    }
+    // Graphics stay on: the screen keeps showing the image.
+    if (s.options.exit_after_load) throw StationExit{0};
+  }
+  const int16_t first_row = s.menu.first_item_row;
+  const int16_t last_row = s.menu.last_item_row;
+  const int16_t field_count = s.menu.value_field_count;
+  show_message(s, s.text.press_alt_x);
+  for (;;) {
+    s.menu.value_field_count = field_count;
+    int16_t index = select_menu_item(s);
+    int16_t row = s.menu.current_item_row;
+    switch (index) {
+      case 0:
+        edit_setting(s, row);
+        draw_frame(s, s.active_frame());
+        break;
+      case 1: initialize_menu(s); clear_menu_area(s); break;
+      case 2: exposure_menu(s); clear_menu_area(s); break;
+      case 3: process_menu(s); clear_menu_area(s); break;
+      case 4: analyze_menu(s); clear_menu_area(s); break;
+      case 5: save_load_menu(s); clear_menu_area(s); break;
+      default: break;
+    }
+    s.menu.first_item_row = first_row;
+    s.menu.last_item_row = last_row;
+    s.menu.current_item_row = row;
+  }
+}
+
+void leave_graphics(Station& s) {
+  shutter_close(s.board);
+  s.gfx.restorecrtmode();
+  s.gfx.closegraph();
+}
+
+int run_station(Station& s, const std::string& program_path,
+                const std::vector<std::string>& arguments) {
+  try {
+    start_station(s, program_path, arguments);
+    main_menu_loop(s);
+  } catch (const StationExit& exit) {
+    return exit.code;
+  }
+  return 0;
+}
+
+}  // namespace ccd

@@ -1,0 +1,24 @@
+#pragma once
+// Start-up, the command line, frame memory, the main menu loop and the ways out.
+
+#include <string>
+#include <vector>
+
+namespace ccd {
+
+struct Station;
+
+void remember_program_directory(Station& s, const std::string& program_path);
+// The single-dash options (arguments after the program's path).
+void parse_options(Station& s, const std::vector<std::string>& arguments);
+void clear_frames(Station& s);
+// Start-up steps up to and including the banner; leaves panel_left = panel_home.
+void start_station(Station& s, const std::string& program_path,
+                   const std::vector<std::string>& arguments);
+void main_menu_loop(Station& s);
+void leave_graphics(Station& s);
+// Start-up, then the main menu until an exit; returns the exit status.
+int run_station(Station& s, const std::string& program_path,
+                const std::vector<std::string>& arguments);
+
+}  // namespace ccd

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the station needs to build, run and test. Safe to run
+# again: it installs only what is missing.
+set -euo pipefail
+packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
+  libbenchmark-dev hershey-fonts-data console-setup-linux clang libclang-rt-14-dev
+  python3 python3-astropy fitsverify xvfb xauth imagemagick)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

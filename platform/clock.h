@@ -1,0 +1,46 @@
+#pragma once
+// The program clock. The real clock sleeps; the virtual clock only moves when the
+// program waits or when a modelled board operation costs time, so a run with the same
+// inputs is the same every time and a long exposure takes no wall time.
+
+#include <cstdint>
+
+namespace ccd {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual uint64_t now_us() const = 0;
+  // Waits until the given program time. Never spins.
+  virtual void sleep_until_us(uint64_t when_us) = 0;
+  // The cost of a modelled operation (the simulated board uses it); the real clock
+  // ignores it because real time passes by itself.
+  virtual void spend_us(uint64_t) {}
+
+  uint64_t now_ms() const { return now_us() / 1000; }
+  void delay_ms(uint32_t ms) { sleep_until_us(now_us() + uint64_t{ms} * 1000); }
+};
+
+class VirtualClock final : public Clock {
+ public:
+  uint64_t now_us() const override { return now_us_; }
+  void sleep_until_us(uint64_t when_us) override {
+    if (when_us > now_us_) now_us_ = when_us;
+  }
+  void spend_us(uint64_t us) override { now_us_ += us; }
+
+ private:
+  uint64_t now_us_ = 0;
+};
+
+class RealClock final : public Clock {
+ public:
+  RealClock();
+  uint64_t now_us() const override;
+  void sleep_until_us(uint64_t when_us) override;
+
+ private:
+  int64_t start_ns_ = 0;
+};
+
+}  // namespace ccd

@@ -1,0 +1,1 @@
+// levelspan conversion (placeholder).

@@ -1,0 +1,1 @@
+// unpackraw conversion (placeholder).

@@ -1,0 +1,23 @@
+// Placeholder bodies; replaced by the real implementation.
+#include "ui/text.h"
+
+#include "app/station.h"
+
+namespace ccd {
+
+void set_text_cursor(Station& /*s*/, int16_t /*column*/, int16_t /*row*/) {}
+void put_text_char(Station& /*s*/, int /*code*/) {}
+void put_text(Station& /*s*/, std::string_view /*text*/) {}
+void fill_cells(Station& /*s*/, int16_t /*column1*/, int16_t /*row1*/, int16_t /*column2*/, int16_t /*row2*/, int16_t /*color*/) {}
+void show_input_cursor(Station& /*s*/) {}
+void hide_input_cursor(Station& /*s*/) {}
+void clear_message(Station& /*s*/) {}
+void show_message(Station& /*s*/, std::string_view /*text*/) {}
+void show_alert(Station& /*s*/, std::string_view /*text*/) {}
+void show_exposing(Station& /*s*/) {}
+void show_processing(Station& /*s*/) {}
+void show_ready(Station& /*s*/) {}
+void show_updating(Station& /*s*/) {}
+void show_countdown(Station& /*s*/, int32_t /*seconds*/) {}
+
+}  // namespace ccd
