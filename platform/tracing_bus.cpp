@@ -1,0 +1,21 @@
+#include "platform/tracing_bus.h"
+
+namespace ccd {
+
+TracingBus::TracingBus(PortBus& inner, std::FILE* file, bool keep)
+    : inner_(inner), file_(file), keep_(keep) {}
+
+void TracingBus::out(uint16_t port, uint8_t value) {
+  inner_.out(port, value);
+  if (file_) std::fprintf(file_, "out 0x%03X 0x%02X\n", port, value);
+  if (keep_) accesses_.push_back({true, port, value});
+}
+
+uint8_t TracingBus::in(uint16_t port) {
+  uint8_t value = inner_.in(port);
+  if (file_) std::fprintf(file_, "in 0x%03X 0x%02X\n", port, value);
+  if (keep_) accesses_.push_back({false, port, value});
+  return value;
+}
+
+}  // namespace ccd
