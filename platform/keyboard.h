@@ -28,6 +28,8 @@ class Keyboard {
   virtual bool key_waiting() = 0;
   // The next key; blocks (without spinning) until there is one.
   virtual int read_key() = 0;
+  // Blocks (without spinning) until key_waiting() would be true; reads nothing.
+  virtual void wait_until_key_waiting() = 0;
 };
 
 // Keys handed over in advance; when they run out the keyboard gives Alt-X, so a run
@@ -36,6 +38,7 @@ class QueuedKeyboard final : public Keyboard {
  public:
   void push(int code) { keys_.push_back(code); }
   bool key_waiting() override { return true; }
+  void wait_until_key_waiting() override {}
   int read_key() override {
     if (keys_.empty()) return key::alt_x;
     int code = keys_.front();
