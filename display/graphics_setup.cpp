@@ -1,17 +1,133 @@
-// Placeholder bodies; replaced by the real implementation.
+// Graphics start-up in one of the two display modes, the per-mode geometry that every
+// drawing routine reads, the 64 palette entries that carry the image, and the text
+// style whose "W" cell sets the layout grid.
 #include "display/graphics_setup.h"
 
+#include <cstdlib>
+
 #include "app/station.h"
+#include "display/render.h"
 
 namespace ccd {
 
-void start_graphics(Station& /*s*/) {}
-void start_graphics_ega(Station& /*s*/) {}
-int16_t detect_vga256(Station& /*s*/) { return {}; }
-void init_display_geometry(Station& /*s*/) {}
-void load_grey_palette(Station& /*s*/) {}
-void apply_false_color(Station& /*s*/) {}
-void set_text_font(Station& /*s*/, int16_t /*font*/, int16_t /*size*/) {}
-void init_text_style(Station& /*s*/) {}
+namespace {
+
+// The kernel's general error code: the driver does not fit the adapter.
+constexpr int16_t graphics_error = -11;
+// The 256-colour mode's image occupies palette entries 192..255, one per level.
+constexpr int image_palette_first = 192;
+constexpr int image_palette_levels = 64;
+constexpr uint8_t last_false_color_scheme = 6;
+
+// A triangle wave of i with the given half period and slope, 63 at its peak.
+int triangle_wave(int i, int half_period, int slope) {
+  return 63 - slope * std::abs(half_period - i % (2 * half_period));
+}
+
+int wave18(int i) { return triangle_wave(i, 9, 7); }
+int wave42(int i) { return triangle_wave(i, 21, 3); }
+int wave24(int i) { return triangle_wave(i, 12, 5); }
+
+Rgb6 false_color_entry(uint8_t scheme, int i) {
+  auto rgb = [](int r, int g, int b) {
+    return Rgb6{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+  };
+  switch (scheme) {
+    case 1: return rgb(wave24(i), wave42(i), wave18(i));
+    case 2: return rgb(wave24(i), wave18(i), wave42(i));
+    case 3: return rgb(wave18(i), wave24(i), wave42(i));
+    case 4: return rgb(wave18(i), wave42(i), wave24(i));
+    case 5: return rgb(wave42(i), wave24(i), wave18(i));
+    case 6: return rgb(wave42(i), wave18(i), wave24(i));
+    default: return rgb(i, i, i);
+  }
+}
+
+}  // namespace
+
+void start_graphics(Station& s) {
+  // Both drivers and the small stroked font are built into the kernel, so there is
+  // nothing to install or register; automatic detection asks the adapter as the
+  // 256-colour driver's detect function would.
+  s.gfx.initgraph(s.display.graphics_driver, s.display.graphics_mode, s.program_directory);
+  DisplayState& d = s.display;
+  d.max_color = static_cast<int16_t>(s.gfx.getmaxcolor());
+  d.screen_max_x = static_cast<int16_t>(s.gfx.getmaxx());
+  d.screen_max_y = static_cast<int16_t>(s.gfx.getmaxy());
+  // More than 16 colours means the 256-colour 320 x 200 mode is on.
+  if (d.max_color > 16) {
+    d.mode256 = 1;
+    d.put_screen_pixel = put_pixel_bgi;
+  } else {
+    d.mode256 = 0;
+    d.put_screen_pixel = put_pixel_planar;
+  }
+}
+
+void start_graphics_ega(Station& s) {
+  s.display.graphics_driver = driver_ega;
+  s.display.graphics_mode = mode_ega_640x350;
+  start_graphics(s);
+}
+
+int16_t detect_vga256(Station& s) {
+  // The 256-colour driver's mode 0 fits a VGA (or MCGA) adapter only.
+  return s.gfx.adapter() == Adapter::vga ? int16_t{0} : graphics_error;
+}
+
+void init_display_geometry(Station& s) {
+  DisplayState& d = s.display;
+  if (d.mode256) {
+    d.plot_cell = plot_cell_palette;
+    load_grey_palette(s);
+    d.plot_baseline = 185;
+    d.x_scale = 1;
+    d.y_scale = 1;
+    d.display_levels = 64;
+    d.bar_width = 1;
+    d.cursor_color = 32;
+  } else {
+    d.plot_cell = plot_cell_dither;
+    d.plot_baseline = 300;
+  }
+  d.cell_max_x = static_cast<int16_t>(d.screen_max_x / d.x_scale);
+  d.cell_max_y = static_cast<int16_t>(d.screen_max_y / d.y_scale);
+  d.level_divisor = static_cast<int16_t>(4096 / d.display_levels);
+}
+
+void load_grey_palette(Station& s) {
+  for (int i = 0; i < image_palette_levels; ++i)
+    s.gfx.setrgbpalette(image_palette_first + i, i, i, i);
+}
+
+void apply_false_color(Station& s) {
+  // The setting is a byte; a value past the last scheme (only the start-up palette
+  // option can give one) leaves the palette as it is.
+  const auto scheme = static_cast<uint8_t>(s.settings.false_color);
+  if (scheme > last_false_color_scheme) return;
+  for (int i = 0; i < image_palette_levels; ++i) {
+    Rgb6 c = false_color_entry(scheme, i);
+    s.gfx.setrgbpalette(image_palette_first + i, c.r, c.g, c.b);
+  }
+}
+
+void set_text_font(Station& s, int16_t font, int16_t size) {
+  s.gfx.settextstyle(font, 0, size);
+  s.display.char_width = static_cast<int16_t>(s.gfx.textwidth("W") + 1);
+  s.display.char_height = static_cast<int16_t>(s.gfx.textheight("W") + 1);
+}
+
+void init_text_style(Station& s) {
+  constexpr int16_t small_stroked_font = 2;
+  s.gfx.settextjustify(0, 2);
+  s.gfx.setusercharsize(1, 1, 1, 1);
+  if (s.display.mode256) {
+    set_text_font(s, small_stroked_font, 4);
+    s.panel.submenu_top = 8;
+    s.panel.message_top = 20;
+  } else {
+    set_text_font(s, small_stroked_font, 5);
+  }
+}
 
 }  // namespace ccd

@@ -1,19 +1,206 @@
-// Placeholder bodies; replaced by the real implementation.
+// Drawing a frame on the screen: the walk over the frame's values in memory order,
+// the two cell plotters (3 x 2 dither cells in 16-colour operation, one palette pixel
+// in 256-colour operation), the two screen-pixel writers and the image-overdrawn
+// protocol that lets plots be drawn over the picture and taken away again.
 #include "display/render.h"
 
+#include <algorithm>
+
 #include "app/station.h"
+#include "board/readout.h"
+#include "display/primitives.h"
+#include "ui/text.h"
 
 namespace ccd {
 
-void draw_frame(Station& /*s*/, const Frame& /*frame*/) {}
-void redraw_frame(Station& /*s*/, const Frame& /*frame*/) {}
-void clear_image_area(Station& /*s*/) {}
-void plot_cell_dither(Station& /*s*/, int16_t /*a*/, int16_t /*b*/, int16_t /*level*/) {}
-void plot_cell_palette(Station& /*s*/, int16_t /*a*/, int16_t /*b*/, int16_t /*level*/) {}
-void put_pixel_planar(Station& /*s*/, int16_t /*x*/, int16_t /*y*/, int16_t /*color*/) {}
-void put_pixel_bgi(Station& /*s*/, int16_t /*x*/, int16_t /*y*/, int16_t /*color*/) {}
+// Colours 0 black, 8 dark grey, 7 light grey, 15 white, one cell per level 0..18.
+const std::array<std::array<uint8_t, 6>, 19> dither_cells{{
+    {0, 0, 0, 0, 0, 0},       {0, 8, 0, 0, 0, 0},     {0, 8, 0, 8, 0, 0},
+    {0, 8, 0, 8, 0, 8},       {0, 8, 0, 8, 8, 8},     {8, 8, 0, 8, 8, 8},
+    {8, 8, 8, 8, 8, 8},       {8, 8, 8, 8, 7, 8},     {7, 8, 8, 8, 7, 8},
+    {7, 8, 7, 8, 7, 8},       {7, 7, 7, 8, 7, 8},     {7, 7, 7, 7, 7, 8},
+    {7, 7, 7, 7, 7, 7},       {7, 7, 7, 7, 15, 7},    {15, 7, 7, 7, 15, 7},
+    {15, 7, 15, 7, 15, 7},    {15, 15, 15, 7, 15, 7}, {15, 15, 15, 15, 15, 7},
+    {15, 15, 15, 15, 15, 15},
+}};
 
-}  // namespace ccd
-namespace ccd {
-const std::array<std::array<uint8_t, 6>, 19> dither_cells{};
+namespace {
+
+constexpr int16_t top_dither_level = 18;
+constexpr int16_t image_palette_first = 192;
+constexpr uint16_t full_scale = 4095;
+
+// The order in which the frame's values reach the screen: the first plot coordinate
+// normally runs 164 down to 0 and the second 191 down to 0, as the values lie in
+// memory; a flip makes that coordinate run upwards instead.
+struct WalkOrder {
+  bool a_rising = false;
+  bool b_rising = false;
+  bool negate = false;
+};
+
+// A level below black is drawn black, one above the top level at the top level.
+int16_t clamp_level(int16_t level, int16_t top) {
+  if (level < 0) return 0;
+  return std::min(level, top);
+}
+
+int16_t level_of(const DisplayState& d, uint16_t value) {
+  return static_cast<int16_t>(value / static_cast<uint16_t>(d.level_divisor));
+}
+
+// Calls visit(a, b, value) for every value of the frame in memory order.
+template <typename Visit>
+void walk_frame(const Frame& frame, WalkOrder order, Visit&& visit) {
+  const uint16_t* value = frame.data();
+  for (int i = 0; i < frame_x_size; ++i) {
+    const auto a = static_cast<int16_t>(order.a_rising ? i : frame_x_size - 1 - i);
+    for (int j = 0; j < frame_y_size; ++j, ++value) {
+      const auto b = static_cast<int16_t>(order.b_rising ? j : frame_y_size - 1 - j);
+      const uint16_t v = order.negate ? static_cast<uint16_t>(full_scale - *value) : *value;
+      visit(a, b, v);
+    }
+  }
+}
+
+// Clamped display level of every 12-bit value, built without a division per value.
+struct LevelTable {
+  std::array<uint8_t, 4096> level{};
+  int16_t top = 0;
+  uint16_t divisor = 1;
+
+  LevelTable(const DisplayState& d, int16_t top_level)
+      : top(std::min(d.display_levels, top_level)),
+        divisor(static_cast<uint16_t>(d.level_divisor)) {
+    int16_t current = 0;
+    uint16_t remainder = 0;
+    for (auto& entry : level) {
+      entry = static_cast<uint8_t>(clamp_level(current, top));
+      if (++remainder == divisor) remainder = 0, ++current;
+    }
+  }
+  int16_t operator()(uint16_t v) const {
+    if (v < level.size()) return level[v];
+    return clamp_level(static_cast<int16_t>(v / divisor), top);
+  }
+};
+
+bool clipped(const DisplayState& d, int16_t a, int16_t b) {
+  return static_cast<uint16_t>(a) > static_cast<uint16_t>(d.cell_max_x) ||
+         static_cast<uint16_t>(b) > static_cast<uint16_t>(d.cell_max_y);
+}
+
+// 16-colour operation with the planar writer: the cells go straight to the screen.
+void render_dither(Station& s, const Frame& frame, WalkOrder order) {
+  const DisplayState& d = s.display;
+  const LevelTable levels(d, top_dither_level);
+  Graphics& g = s.gfx;
+  walk_frame(frame, order, [&](int16_t a, int16_t b, uint16_t v) {
+    if (clipped(d, a, b)) return;
+    const auto& c = dither_cells[static_cast<size_t>(levels(v))];
+    const int x = 3 * a, y = 2 * b;
+    g.put_pixel_direct(x + 2, y + 1, c[0]);
+    g.put_pixel_direct(x + 1, y + 1, c[1]);
+    g.put_pixel_direct(x, y + 1, c[2]);
+    g.put_pixel_direct(x + 2, y, c[3]);
+    g.put_pixel_direct(x + 1, y, c[4]);
+    g.put_pixel_direct(x, y, c[5]);
+  });
+}
+
+// 256-colour operation with the kernel's putpixel: one palette pixel per value, the
+// picture transposed (screen x is the second coordinate).
+void render_palette(Station& s, const Frame& frame, WalkOrder order) {
+  const DisplayState& d = s.display;
+  const LevelTable levels(d, d.display_levels);
+  Graphics& g = s.gfx;
+  walk_frame(frame, order, [&](int16_t a, int16_t b, uint16_t v) {
+    if (clipped(d, a, b)) return;
+    g.putpixel(b, a, image_palette_first + levels(v));
+  });
+}
+
+// Any other plotter: one plot_cell call per value.
+void render_generic(Station& s, const Frame& frame, WalkOrder order) {
+  const DisplayState& d = s.display;
+  if (!d.plot_cell) return;
+  walk_frame(frame, order,
+             [&](int16_t a, int16_t b, uint16_t v) { d.plot_cell(s, a, b, level_of(d, v)); });
+}
+
+void render_frame(Station& s, const Frame& frame, WalkOrder order) {
+  const DisplayState& d = s.display;
+  if (d.plot_cell == plot_cell_dither && d.put_screen_pixel == put_pixel_planar)
+    render_dither(s, frame, order);
+  else if (d.plot_cell == plot_cell_palette && d.put_screen_pixel == put_pixel_bgi)
+    render_palette(s, frame, order);
+  else
+    render_generic(s, frame, order);
+}
+
+void put_screen_pixel(Station& s, int16_t x, int16_t y, int16_t color) {
+  if (s.display.put_screen_pixel) s.display.put_screen_pixel(s, x, y, color);
+}
+
+}  // namespace
+
+void draw_frame(Station& s, const Frame& frame) {
+  load_frame_store(s, frame);
+  show_updating(s);
+  if (s.view.image_overdrawn) clear_image_area(s);
+  s.view = ViewState{};
+  s.settings.zoom_window = 0;
+  render_frame(s, frame, WalkOrder{});
+  clear_message(s);
+}
+
+void redraw_frame(Station& s, const Frame& frame) {
+  load_frame_store(s, frame);
+  s.settings.zoom_window = 0;
+  show_updating(s);
+  if (s.view.image_overdrawn) clear_image_area(s);
+  // The band under the 256-colour picture, where the plots and the wedge stand.
+  if (s.display.mode256) fill_box(s, 0, 165, 192, s.display.screen_max_y, 0);
+  s.view.image_overdrawn = 0;
+  const ViewState& v = s.view;
+  render_frame(s, frame, WalkOrder{v.y_axis_flipped != 0, v.x_axis_flipped != 0, v.negated != 0});
+  clear_message(s);
+}
+
+void clear_image_area(Station& s) {
+  const auto right = static_cast<int16_t>(s.panel.panel_home * s.display.char_width - 1);
+  fill_box(s, 0, 0, right, static_cast<int16_t>(s.display.screen_max_y + 1), 0);
+}
+
+void plot_cell_dither(Station& s, int16_t a, int16_t b, int16_t level) {
+  const DisplayState& d = s.display;
+  if (clipped(d, a, b)) return;
+  const int16_t top = std::min(d.display_levels, top_dither_level);
+  const auto& c = dither_cells[static_cast<size_t>(clamp_level(level, top))];
+  const auto x = static_cast<int16_t>(3 * a), y = static_cast<int16_t>(2 * b);
+  // Row 2b + 1 right to left, then row 2b right to left.
+  put_screen_pixel(s, static_cast<int16_t>(x + 2), static_cast<int16_t>(y + 1), c[0]);
+  put_screen_pixel(s, static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), c[1]);
+  put_screen_pixel(s, x, static_cast<int16_t>(y + 1), c[2]);
+  put_screen_pixel(s, static_cast<int16_t>(x + 2), y, c[3]);
+  put_screen_pixel(s, static_cast<int16_t>(x + 1), y, c[4]);
+  put_screen_pixel(s, x, y, c[5]);
+}
+
+void plot_cell_palette(Station& s, int16_t a, int16_t b, int16_t level) {
+  const DisplayState& d = s.display;
+  if (clipped(d, a, b)) return;
+  const int16_t color =
+      static_cast<int16_t>(image_palette_first + clamp_level(level, d.display_levels));
+  put_screen_pixel(s, b, a, color);
+}
+
+void put_pixel_planar(Station& s, int16_t x, int16_t y, int16_t color) {
+  // The planar write clears the pixel's bit in all four planes, then sets it in the
+  // planes the colour's low four bits select: the pixel takes those four bits.
+  s.gfx.put_pixel_direct(x, y, color);
+}
+
+void put_pixel_bgi(Station& s, int16_t x, int16_t y, int16_t color) { s.gfx.putpixel(x, y, color); }
+
 }  // namespace ccd
