@@ -1,14 +1,208 @@
-// Placeholder bodies; replaced by the real implementation.
 #include "files/file_commands.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "app/setting_table.h"
 #include "app/station.h"
+#include "display/render.h"
+#include "files/atomic_file.h"
+#include "files/packed_image.h"
+#include "ui/keys.h"
+#include "ui/text.h"
 
 namespace ccd {
+namespace {
 
-void load_image_command(Station& /*s*/) {}
-void save_image_command(Station& /*s*/) {}
-void directory_command(Station& /*s*/) {}
-bool file_exists(const std::string& /*path*/) { return {}; }
-void load_startup_image(Station& /*s*/) {}
+constexpr const char* packed_extension = ".ccd";
+
+// A message format with one %s, filled with text.
+std::string fill(const char* format, const std::string& text) {
+  const int length = std::snprintf(nullptr, 0, format, text.c_str());
+  if (length < 0) return format;
+  std::string result(static_cast<size_t>(length) + 1, '\0');
+  std::snprintf(result.data(), result.size(), format, text.c_str());
+  result.resize(static_cast<size_t>(length));
+  return result;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Opens an image file for reading; a directory counts as not found, as it cannot be
+// opened as a file.
+std::FILE* open_image_for_reading(const std::string& path) {
+  if (path.empty() || is_directory(path)) return nullptr;
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  if (stream) set_stream_buffer(stream);
+  return stream;
+}
+
+enum class LoadResult { loaded, not_found, too_short };
+
+// Reads a packed image into a scratch frame and only copies it into the frame when the
+// file held a whole image, so that a failed load leaves the frame as it was.
+LoadResult load_packed_file(const std::string& path, Frame& frame) {
+  std::FILE* stream = open_image_for_reading(path);
+  if (!stream) return LoadResult::not_found;
+  auto scratch = std::make_unique<Frame>();
+  StdioSource source(stream);
+  const ReadStatus status = read_packed_image(source, *scratch);
+  std::fclose(stream);
+  if (status != ReadStatus::complete) return LoadResult::too_short;
+  frame = *scratch;
+  return LoadResult::loaded;
+}
+
+// Shows the alert for a load that did not happen; true when the load succeeded.
+bool report_load(Station& s, LoadResult result) {
+  switch (result) {
+    case LoadResult::loaded: return true;
+    case LoadResult::not_found: show_alert(s, s.text.file_not_found); return false;
+    case LoadResult::too_short: show_alert(s, s.text.file_too_short); return false;
+  }
+  return false;
+}
+
+// Prompts for a file name into file_name_buffer; false on Esc.
+bool read_file_name(Station& s) {
+  show_message(s, s.text.file_name_prompt);
+  return read_text(s, s.file_name_buffer, file_name_maximum) != 0;
+}
+
+// The overwrite question; true when the user lets the file be replaced.
+bool confirm_overwrite(Station& s) {
+  show_alert(s, s.text.file_exists);
+  const int answer = wait_key(s);
+  return answer != 'n' && answer != 'N';
+}
+
+WriteStatus save_packed_file(const std::string& path, const Frame& frame) {
+  AtomicFile file(path);
+  if (file.create() != CreateStatus::created) return WriteStatus::failed;
+  StdioSink sink(file.stream());
+  if (write_packed_image(sink, frame) != WriteStatus::written) return WriteStatus::failed;
+  return file.commit() == ReplaceStatus::replaced ? WriteStatus::written : WriteStatus::failed;
+}
+
+bool ends_with_no_case(const std::string& name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(),
+                    [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+bool starts_with_no_case(const std::string& name, const std::string& prefix) {
+  if (name.size() < prefix.size()) return false;
+  return std::equal(prefix.begin(), prefix.end(), name.begin(),
+                    [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+bool listed(const std::filesystem::directory_entry& entry, const std::string& name_prefix) {
+  std::error_code error;
+  const std::string name = entry.path().filename().string();
+  if (name.empty() || name[0] == '.') return false;  // hidden
+  if (!entry.is_regular_file(error)) return false;
+  return starts_with_no_case(name, name_prefix) &&
+         name.size() >= name_prefix.size() + std::string_view(packed_extension).size() &&
+         ends_with_no_case(name, packed_extension);
+}
+
+void print_directory_names(Station& s, const std::vector<std::string>& names) {
+  int on_page = 0;
+  for (const std::string& name : names) {
+    if (on_page == directory_page_names) {
+      flush_keys(s);
+      console_print(s, s.text.page_break);
+      s.gfx.console_goto(1, 1);
+      wait_key(s);
+      clear_image_area(s);
+      on_page = 0;
+    }
+    console_print(s, fill(s.text.directory_line, name));
+    ++on_page;
+  }
+}
+
+}  // namespace
+
+std::string image_directory_prefix(const Station& s) {
+  std::string prefix = s.settings.image_path;
+  if (!prefix.empty() && prefix.back() == '\\') prefix.back() = '/';
+  return prefix;
+}
+
+std::string image_file_path(const Station& s, const std::string& name) {
+  return image_directory_prefix(s) + name;
+}
+
+bool file_exists(const std::string& path) {
+  if (path.empty() || is_directory(path)) return false;
+  std::FILE* stream = std::fopen(path.c_str(), "r");
+  if (!stream) return false;
+  std::fclose(stream);
+  return true;
+}
+
+std::vector<std::string> list_packed_images(const std::string& prefix) {
+  const size_t slash = prefix.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : prefix.substr(0, slash));
+  const std::string name_prefix = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+  std::vector<std::string> names;
+  std::error_code error;
+  std::filesystem::directory_iterator it(directory, error);
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    if (listed(*it, name_prefix)) names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void load_image_command(Station& s) {
+  if (!read_file_name(s)) return;
+  show_message(s, fill(s.text.loading, s.file_name_buffer));
+  if (!report_load(s, load_packed_file(image_file_path(s, s.file_name_buffer), s.active_frame()))) {
+    return;
+  }
+  draw_frame(s, s.active_frame());
+  clear_message(s);
+}
+
+void save_image_command(Station& s) {
+  if (!read_file_name(s)) return;
+  show_message(s, fill(s.text.saving, s.file_name_buffer));
+  const std::string path = image_file_path(s, s.file_name_buffer);
+  if (file_exists(path) && !confirm_overwrite(s)) {
+    clear_message(s);
+    return;
+  }
+  if (save_packed_file(path, s.active_frame()) != WriteStatus::written) {
+    show_alert(s, s.text.disk_full);
+  }
+  clear_message(s);
+}
+
+void directory_command(Station& s) {
+  clear_image_area(s);
+  s.gfx.console_goto(1, 1);
+  console_print(s, fill(s.text.directory_heading, s.settings.image_path + "*.ccd"));
+  print_directory_names(s, list_packed_images(image_directory_prefix(s)));
+  console_print(s, s.text.end_of_listing);
+  flush_keys(s);
+  wait_key(s);
+}
+
+void load_startup_image(Station& s) {
+  if (!report_load(s, load_packed_file(s.file_name_buffer, s.frames[1]))) return;
+  draw_frame(s, s.frames[1]);
+}
 
 }  // namespace ccd
