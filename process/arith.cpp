@@ -1,18 +1,114 @@
-// Placeholder bodies; replaced by the real implementation.
+// The frame operations as the station runs them: the arithmetic of frame_math with the
+// status words in the message box, the calibration frames read from their fixed frame
+// numbers, and the interactive choice of the stretch limits on the histogram.
 #include "process/arith.h"
 
+#include "analyse/analyse.h"
 #include "app/station.h"
+#include "display/primitives.h"
+#include "display/render.h"
+#include "process/frame_math.h"
+#include "process/stretch_limits.h"
+#include "ui/keys.h"
+#include "ui/text.h"
 
 namespace ccd {
 
-void copy_frame(Station& /*s*/, const Frame& /*source*/, Frame& /*dest*/) {}
-void add_frames(Station& /*s*/, const Frame& /*source*/, Frame& /*dest*/) {}
-void subtract_frames(Station& /*s*/, const Frame& /*source*/, Frame& /*dest*/) {}
-void average_frames(Station& /*s*/, const Frame& /*source*/, Frame& /*dest*/) {}
-void flat_correct(Station& /*s*/, Frame& /*frame*/) {}
-void thermal_correct(Station& /*s*/, Frame& /*frame*/) {}
-void log_rescale(Station& /*s*/, Frame& /*frame*/) {}
-void stretch_linear(Station& /*s*/, Frame& /*frame*/, uint16_t /*high*/, uint16_t /*low*/) {}
-void stretch_interactive(Station& /*s*/, Frame& /*frame*/) {}
+namespace {
+
+Clipping clipping_setting(const Station& s) {
+  return s.settings.clipping == 0 ? Clipping::off : Clipping::on;
+}
+
+}  // namespace
+
+void copy_frame(Station& /*s*/, const Frame& source, Frame& dest) { copy_values(source, dest); }
+
+void add_frames(Station& s, const Frame& source, Frame& dest) {
+  show_processing(s);
+  add_values(source, dest, clipping_setting(s));
+  clear_message(s);
+}
+
+void subtract_frames(Station& s, const Frame& source, Frame& dest) {
+  show_processing(s);
+  subtract_values(source, dest, clipping_setting(s));
+  clear_message(s);
+}
+
+void average_frames(Station& s, const Frame& source, Frame& dest) {
+  show_processing(s);
+  average_values(source, dest);
+  clear_message(s);
+}
+
+void flat_correct(Station& s, Frame& frame) {
+  subtract_frames(s, s.frames[bias_frame], frame);
+  show_processing(s);
+  divide_by_flat(frame, s.frames[flat_frame]);
+  show_ready(s);
+}
+
+void thermal_correct(Station& s, Frame& frame) {
+  show_processing(s);
+  subtract_thermal(frame, s.frames[thermal_frame]);
+  show_ready(s);
+}
+
+void log_rescale(Station& s, Frame& frame) {
+  show_processing(s);
+  log_values(frame);
+  clear_message(s);
+}
+
+void stretch_linear(Station& s, Frame& frame, uint16_t high, uint16_t low) {
+  show_processing(s);
+  stretch_values(frame, high, low);
+  clear_message(s);
+}
+
+namespace {
+
+void show_stretch_strip(Station& s, const Frame& frame) {
+  show_histogram(s, frame);
+  fill_box(s, 0, s.display.plot_baseline, s.display.screen_max_x,
+           static_cast<int16_t>(s.display.screen_max_y + 1), 0);
+  draw_wedge(s);
+}
+
+void mark_limits(Station& s, const StretchLimits& limits, int16_t color) {
+  const auto y = static_cast<int16_t>(s.display.plot_baseline + 1);
+  mark_up_arrow(s, static_cast<int16_t>(limits.high * s.display.bar_width), y, color);
+  mark_up_arrow(s, static_cast<int16_t>(limits.low * s.display.bar_width), y, color);
+}
+
+constexpr int16_t marker_color = 14;
+
+}  // namespace
+
+void stretch_interactive(Station& s, Frame& frame) {
+  StretchLimits limits;
+  show_stretch_strip(s, frame);
+  show_message(s, s.text.stretch_first);
+  for (;;) {
+    mark_limits(s, limits, marker_color);
+    const int key = wait_key(s);
+    mark_limits(s, limits, 0);
+    switch (apply_stretch_key(limits, key)) {
+      case StretchStep::apply:
+        stretch_linear(s, frame, static_cast<uint16_t>(limits.high * stretch_bin_values),
+                       static_cast<uint16_t>(limits.low * stretch_bin_values));
+        draw_frame(s, frame);
+        return;
+      case StretchStep::cancel:
+        redraw_frame(s, frame);  // the values are untouched
+        return;
+      case StretchStep::switched:
+        show_message(s, limits.moving_high ? s.text.stretch_high : s.text.stretch_low);
+        break;
+      case StretchStep::keep_going: break;
+    }
+  }
+}
 
 }  // namespace ccd
