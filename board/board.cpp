@@ -1,27 +1,227 @@
-// Placeholder bodies; replaced by the real implementation.
+// The board's port map, its one-time set-up, the slow control lines and the
+// elementary clock and sample steps. Every access goes through the port bus; the
+// byte sequences here are the board's wire format and their order matters.
 #include "board/board.h"
 
-#include "app/station.h"
+#include <atomic>
 
 namespace ccd {
 
-void set_board_ports(Board& /*board*/) {}
-void init_board(Board& /*board*/) {}
-void clear_frame_store(Board& /*board*/) {}
-void set_store_address(Board& /*board*/, uint8_t /*y*/, uint8_t /*x*/) {}
-void shutter_open(Board& /*board*/) {}
-void shutter_close(Board& /*board*/) {}
-void shutter_close(Board& board);  // ends with a 40 ms wait void cooler_on(Board& /*board*/) {}
-void cooler_off(Board& /*board*/) {}
-void apply_antibloom(Board& /*board*/, uint8_t /*value*/, bool /*write_now*/) {}
-void guide_line_on(Board& /*board*/, uint16_t /*line*/) {}
-void guide_line_off(Board& /*board*/, uint16_t /*line*/) {}
-void shift_pixel(Board& /*board*/) {}
-void transfer_line(Board& /*board*/) {}
-void signal_phase(Board& /*board*/) {}
-void reference_phase(Board& /*board*/) {}
-bool wait_not_busy(Board& /*board*/) { return {}; }
-bool wait_ready(Board& /*board*/) { return {}; }
-uint16_t read_sample(Board& /*board*/) { return {}; }
+namespace {
+
+// Clock-line field of control_port and what a clock pattern keeps of control_word
+// (antibloom, cooler, shutter).
+constexpr uint16_t clock_keep_mask = 0x8C;
+
+// One display-controller register byte: index_port = index, then data_port = value.
+struct RegisterByte {
+  uint8_t index;
+  uint8_t value;
+};
+
+// Steps 2 to 4 of the set-up: the high byte of register 0x2C is written 0 before its
+// low byte and then its final value; the high byte of 0x30 before and after its low.
+constexpr RegisterByte controller_head[] = {
+    {0x2E, 0x00}, {0x32, 0x22}, {0x2C, 0x80}, {0x2E, 0x50}, {0x30, 0x00}, {0x32, 0x22},
+    {0x40, 0x00}, {0x42, 0x00}, {0x24, 0x00}, {0x26, 0x0C}, {0x00, 0x2D}, {0x02, 0x00},
+    {0x04, 0x5B}, {0x06, 0x00}, {0x08, 0x59}, {0x0A, 0x01}, {0x0C, 0x87}, {0x0E, 0x01},
+};
+
+// Vertical timing: 3, 27, 230, 254 for the short frame (status bit 0x10 clear) and
+// 4, 53, 256, 305 for the long frame.
+constexpr RegisterByte vertical_short_frame[] = {
+    {0x10, 0x03}, {0x12, 0x00}, {0x14, 0x1B}, {0x16, 0x00},
+    {0x18, 0xE6}, {0x1A, 0x00}, {0x1C, 0xFE}, {0x1E, 0x00},
+};
+constexpr RegisterByte vertical_long_frame[] = {
+    {0x10, 0x04}, {0x12, 0x00}, {0x14, 0x35}, {0x16, 0x00},
+    {0x18, 0x00}, {0x1A, 0x01}, {0x1C, 0x31}, {0x1E, 0x01},
+};
+
+constexpr RegisterByte controller_tail[] = {
+    {0x20, 0x04}, {0x22, 0x00}, {0x28, 0x00}, {0x2A, 0x00},
+    {0x38, 0x00}, {0x3A, 0x00}, {0x3C, 0x00}, {0x3E, 0x00},
+};
+
+constexpr uint8_t mode_programming = 0x00;
+constexpr uint8_t mode_operation = 0x0B;
+constexpr uint8_t frame_store_background = 48;
+
+template <size_t N>
+void write_registers(Board& board, const RegisterByte (&bytes)[N]) {
+  for (const RegisterByte& b : bytes) {
+    board.bus->out(board.ports.index_port, b.index);
+    board.bus->out(board.ports.data_port, b.value);
+  }
+}
+
+void write_clock_pattern(Board& board, uint8_t pattern) {
+  const auto kept = static_cast<uint16_t>(board.control_word & clock_keep_mask);
+  board.bus->out(board.ports.control_port, static_cast<uint8_t>(kept + pattern));
+}
+
+void write_guide_word(Board& board) {
+  board.bus->out(board.ports.guide_port, static_cast<uint8_t>(board.guide_word & 0xFF));
+}
+
+// Polls status_port until answered(status) holds. The first poll costs nothing
+// extra; only a board that keeps us waiting makes us read the clock, and then only
+// every 64 polls. The poll count bounds the wait even where reading the board costs
+// no program time.
+template <typename Answered>
+BoardResult poll_status(Board& board, Answered answered) {
+  if (answered(board.bus->in(board.ports.status_port))) return BoardResult::ok;
+  const uint64_t deadline_us = board.clock->now_us() + poll_deadline_us;
+  for (uint32_t polls = 1; polls < poll_limit; ++polls) {
+    if (answered(board.bus->in(board.ports.status_port))) return BoardResult::ok;
+    if ((polls & 63) == 0 && board.clock->now_us() >= deadline_us) break;
+  }
+  board.gave_up = true;
+  return BoardResult::no_answer;
+}
+
+// The short settle after status_ready rises: ten empty loop turns. The fence keeps
+// the compiler from removing the loop.
+void settle_after_ready() {
+  for (int turn = 0; turn < 10; ++turn) std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+}  // namespace
+
+void set_board_ports(Board& board) {
+  const uint16_t base = board.board_base;
+  BoardPorts& p = board.ports;
+  p.status_port = base;
+  p.data_port = static_cast<uint16_t>(base + 1);
+  p.index_port = static_cast<uint16_t>(base + 2);
+  p.address_high_port = static_cast<uint16_t>(base + 3);
+  p.sample_low_port = static_cast<uint16_t>(base + 4);
+  p.sample_high_port = static_cast<uint16_t>(base + 5);
+  p.mode_port = static_cast<uint16_t>(base + 6);
+  p.control_port = static_cast<uint16_t>(base + 8);
+  p.guide_port = static_cast<uint16_t>(base + 9);
+}
+
+void init_board(Board& board) {
+  board.bus->out(board.ports.mode_port, mode_programming);
+  board.bus->out(board.ports.index_port, 0x00);
+  board.bus->out(board.ports.address_high_port, 0x00);
+  write_registers(board, controller_head);
+  const uint8_t status = board.bus->in(board.ports.status_port);
+  if (status & status_long_frame) {
+    write_registers(board, vertical_long_frame);
+  } else {
+    write_registers(board, vertical_short_frame);
+  }
+  write_registers(board, controller_tail);
+  board.bus->out(board.ports.mode_port, mode_operation);
+}
+
+void clear_frame_store(Board& board) {
+  board.bus->out(board.ports.mode_port, mode_operation);
+  for (int high = 0; high < 256; ++high) {
+    board.bus->out(board.ports.address_high_port, static_cast<uint8_t>(high));
+    for (int low = 0; low < 256; ++low) {
+      board.bus->out(board.ports.index_port, static_cast<uint8_t>(low));
+      board.bus->out(board.ports.data_port, frame_store_background);
+    }
+  }
+}
+
+void set_store_address(Board& board, uint8_t y, uint8_t x) {
+  board.bus->out(board.ports.address_high_port, y);
+  board.bus->out(board.ports.index_port, x);
+}
+
+void write_control_word(Board& board) {
+  board.bus->out(board.ports.control_port, static_cast<uint8_t>(board.control_word & 0xFF));
+}
+
+void shutter_open(Board& board) {
+  board.control_word = static_cast<uint16_t>(board.control_word & ~control_shutter_closed);
+  write_control_word(board);
+}
+
+void shutter_close(Board& board) {
+  board.control_word = static_cast<uint16_t>(board.control_word | control_shutter_closed);
+  write_control_word(board);
+  // The shutter blades need 40 ms to settle before the chip may be read.
+  board.clock->delay_ms(40);
+}
+
+void cooler_on(Board& board) {
+  board.control_word = static_cast<uint16_t>(board.control_word | control_cooler);
+  write_control_word(board);
+}
+
+void cooler_off(Board& board) {
+  board.control_word = static_cast<uint16_t>(board.control_word & ~control_cooler);
+  write_control_word(board);
+}
+
+void apply_antibloom(Board& board, uint8_t value, bool write_now) {
+  if (value == 1) {
+    board.control_word = static_cast<uint16_t>(board.control_word | control_antibloom);
+  } else {
+    board.control_word = static_cast<uint16_t>(board.control_word & ~control_antibloom);
+  }
+  if (write_now) write_control_word(board);
+}
+
+void guide_line_on(Board& board, uint16_t line) {
+  board.guide_word = static_cast<uint16_t>(board.guide_word | line);
+  write_guide_word(board);
+}
+
+void guide_line_off(Board& board, uint16_t line) {
+  board.guide_word = static_cast<uint16_t>(board.guide_word & ~line);
+  write_guide_word(board);
+}
+
+// One low pulse of clock line 0x20 with 0x40 and 0x10 high: the serial register
+// moves on by one element.
+void shift_pixel(Board& board) {
+  write_clock_pattern(board, 0x50);
+  write_clock_pattern(board, 0x70);
+}
+
+// Line 0x02 pulsed while 0x20 is low, then 0x20 back high: one CCD line moves into
+// the serial register.
+void transfer_line(Board& board) {
+  write_clock_pattern(board, 0x52);
+  write_clock_pattern(board, 0x50);
+  write_clock_pattern(board, 0x70);
+}
+
+// Moves the next element onto the output node ahead of the signal sample.
+void signal_phase(Board& board) {
+  write_clock_pattern(board, 0x50);
+  write_clock_pattern(board, 0x30);
+  write_clock_pattern(board, 0x10);
+}
+
+// Resets the output node ahead of the reference sample.
+void reference_phase(Board& board) {
+  write_clock_pattern(board, 0x30);
+  write_clock_pattern(board, 0x70);
+  write_clock_pattern(board, 0x10);
+}
+
+BoardResult wait_not_busy(Board& board) {
+  return poll_status(board, [](uint8_t status) { return (status & status_busy) == 0; });
+}
+
+BoardResult wait_ready(Board& board) {
+  const BoardResult result =
+      poll_status(board, [](uint8_t status) { return (status & status_ready) != 0; });
+  if (result == BoardResult::ok) settle_after_ready();
+  return result;
+}
+
+uint16_t read_sample(Board& board) {
+  const uint8_t high = board.bus->in(board.ports.sample_high_port);
+  const uint8_t low = board.bus->in(board.ports.sample_low_port);
+  return static_cast<uint16_t>((high << 8) | low);
+}
 
 }  // namespace ccd

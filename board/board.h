@@ -59,6 +59,7 @@ struct Board {
   bool gave_up = false;
 };
 
+// Port variables from board_base: base+1..+6, +8, +9 (base+7 is never used).
 void set_board_ports(Board& board);
 void init_board(Board& board);
 void clear_frame_store(Board& board);
@@ -74,9 +75,16 @@ void shift_pixel(Board& board);
 void transfer_line(Board& board);
 void signal_phase(Board& board);
 void reference_phase(Board& board);
-// Bounded polls: false when the board did not answer in time (and gave_up is set).
-bool wait_not_busy(Board& board);
-bool wait_ready(Board& board);
+// Writes the low byte of control_word to control_port (clock lines to the idle word).
+void write_control_word(Board& board);
+// Bounded polls of status_port. no_answer (and gave_up set) when the board has not
+// answered within poll_deadline_us of program time or poll_limit polls.
+BoardResult wait_not_busy(Board& board);
+BoardResult wait_ready(Board& board);
+// High byte (sample_high_port) first, then the low byte.
 uint16_t read_sample(Board& board);
+
+inline constexpr uint64_t poll_deadline_us = 1'000'000;
+inline constexpr uint32_t poll_limit = 4'000'000;
 
 }  // namespace ccd

@@ -1,19 +1,247 @@
-// Placeholder bodies; replaced by the real implementation.
+// The three ways of reading the CCD (the full double-sampled readout and the two
+// single-sample live readouts), the live display mapping and cells, and the copy of a
+// frame into the board's frame store.
 #include "board/readout.h"
 
+#include <algorithm>
+
 #include "app/station.h"
+#include "display/render.h"
 
 namespace ccd {
 
-BoardResult ccd_read_frame(Station& /*s*/, Frame& /*frame*/) { return BoardResult::ok; }
-BoardResult live_full_frame(Station& /*s*/, int16_t /*mode256*/) { return BoardResult::ok; }
-BoardResult live_sub_frame(Station& /*s*/, int16_t /*mode256*/) { return BoardResult::ok; }
-uint8_t live_level(const Board& /*board*/, int16_t /*raw_sample*/) { return {}; }
-void load_frame_store(Station& /*s*/, const Frame& /*frame*/) {}
-void live_cell_16(Station& /*s*/, int16_t /*x*/, int16_t /*y*/, int16_t /*level*/) {}
-void live_cell_256(Station& /*s*/, int16_t /*x*/, int16_t /*y*/, int16_t /*level*/) {}
-void ccd_clear(Board& /*board*/) {}
-void integrate(Station& /*s*/, int32_t /*exposure_hundredths*/) {}
-void shuttered_exposure(Station& /*s*/, int32_t /*exposure_hundredths*/) {}
+namespace {
+
+// The chip as the driver sees it: 165 lines; each line transfer yields 6 leading
+// serial elements and then the line's 192 pixels, one per shift.
+constexpr int ccd_lines = 165;
+constexpr int line_pixels = 192;
+constexpr int leading_elements = 6;
+constexpr int live_window_first_line = 41;
+constexpr int live_window_lines = 82;
+constexpr int live_window_first_pixel = 48;
+constexpr int live_window_pixels = 96;
+constexpr uint16_t sample_bits = 0x0FFF;
+constexpr int32_t pedestal = 100;
+constexpr int32_t full_scale = 4095;
+
+// Level 6q + r takes colour K[q] in every entry except the first r entries of the fill
+// order, which take K[q + 1].
+constexpr std::array<std::array<uint8_t, 6>, 16> build_live_dither_cells() {
+  constexpr uint8_t colors[4] = {0, 8, 7, 15};
+  constexpr int fill_order[6] = {2, 5, 1, 3, 4, 0};
+  std::array<std::array<uint8_t, 6>, 16> cells{};
+  for (int level = 0; level < 16; ++level) {
+    const int q = level / 6;
+    const int r = level % 6;
+    for (auto& entry : cells[static_cast<size_t>(level)]) entry = colors[q];
+    for (int i = 0; i < r; ++i) {
+      cells[static_cast<size_t>(level)][static_cast<size_t>(fill_order[i])] = colors[q + 1];
+    }
+  }
+  return cells;
+}
+
+// Antibloom off for the duration of a readout; the saved word comes back at its end.
+uint16_t begin_readout(Board& board) {
+  const uint16_t saved = board.control_word;
+  board.gave_up = false;
+  board.control_word = static_cast<uint16_t>(board.control_word & ~control_antibloom);
+  write_control_word(board);
+  return saved;
+}
+
+BoardResult end_readout(Board& board, uint16_t saved_control_word, BoardResult result) {
+  board.control_word = saved_control_word;
+  write_control_word(board);
+  return result;
+}
+
+bool lines_reversed(Board& board) {
+  return (board.bus->in(board.ports.status_port) & status_reverse_lines) != 0;
+}
+
+// One pixel of the full readout: reference sample after reference_phase, signal
+// sample after signal_phase, each between the busy and ready handshakes.
+BoardResult read_double_sampled(Board& board, uint16_t& value) {
+  reference_phase(board);
+  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
+  const uint16_t reference = read_sample(board);
+  if (wait_ready(board) != BoardResult::ok) return BoardResult::no_answer;
+  signal_phase(board);
+  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
+  const uint16_t signal = read_sample(board);
+  value = double_sampled_value(signal, reference);
+  return wait_ready(board);
+}
+
+// One line of the full readout: flush the serial register, transfer the line, clock
+// out the leading elements, one discarded sample, then the 192 pixels.
+BoardResult read_full_line(Board& board, uint16_t* line) {
+  for (int i = 0; i < line_pixels; ++i) shift_pixel(board);
+  transfer_line(board);
+  for (int i = 0; i < leading_elements - 1; ++i) {
+    signal_phase(board);
+    reference_phase(board);
+  }
+  signal_phase(board);
+  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
+  board.bus->in(board.ports.sample_low_port);
+  board.bus->in(board.ports.sample_high_port);
+  if (wait_ready(board) != BoardResult::ok) return BoardResult::no_answer;
+  for (int j = 0; j < line_pixels; ++j) {
+    if (read_double_sampled(board, line[j]) != BoardResult::ok) return BoardResult::no_answer;
+  }
+  return BoardResult::ok;
+}
+
+BoardResult read_all_lines(Board& board, Frame& target, bool reversed) {
+  for (int k = 0; k < ccd_lines; ++k) {
+    const int row = reversed ? ccd_lines - 1 - k : k;
+    uint16_t* line = target.data() + static_cast<size_t>(row) * line_pixels;
+    if (read_full_line(board, line) != BoardResult::ok) return BoardResult::no_answer;
+  }
+  return BoardResult::ok;
+}
+
+void draw_live_cell(Station& s, int16_t x, int16_t y, int16_t level, int16_t mode256) {
+  if (mode256 == 1) {
+    live_cell_256(s, x, y, level);
+  } else {
+    live_cell_16(s, x, y, level);
+  }
+}
+
+// One live pixel: shift it out, point the frame store at (Y, X), take the single
+// 16-bit sample (low byte first), store its display value and draw it unless the
+// board asks for the frame store only.
+BoardResult live_pixel(Station& s, int16_t x, int16_t y, int16_t mode256) {
+  Board& board = s.board;
+  if (wait_ready(board) != BoardResult::ok) return BoardResult::no_answer;
+  shift_pixel(board);
+  set_store_address(board, static_cast<uint8_t>(y), static_cast<uint8_t>(x));
+  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
+  const uint8_t low = board.bus->in(board.ports.sample_low_port);
+  const uint8_t high = board.bus->in(board.ports.sample_high_port);
+  const auto raw = static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
+  const uint8_t d = live_level(board, raw);
+  board.bus->out(board.ports.data_port, d);
+  board.display_level = static_cast<int16_t>(mode256 == 1 ? d : d / 16);
+  if ((board.bus->in(board.ports.status_port) & status_frame_store_only) == 0) {
+    draw_live_cell(s, x, y, board.display_level, mode256);
+  }
+  return BoardResult::ok;
+}
+
+// One line of a live readout: the line transfer, `lead_shifts` shifts to reach the
+// first pixel wanted, the discarded sample, then Y from y_first down to y_last.
+BoardResult live_line(Station& s, int16_t x, int lead_shifts, int y_first, int y_last,
+                      int16_t mode256) {
+  Board& board = s.board;
+  transfer_line(board);
+  for (int i = 0; i < lead_shifts; ++i) shift_pixel(board);
+  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
+  board.bus->in(board.ports.sample_low_port);
+  for (int y = y_first; y >= y_last; --y) {
+    if (live_pixel(s, x, static_cast<int16_t>(y), mode256) != BoardResult::ok) {
+      return BoardResult::no_answer;
+    }
+  }
+  return BoardResult::ok;
+}
+
+// X of the k-th line read among `lines` lines starting at first_x: the highest first
+// in order A, the lowest first in order B.
+int16_t line_x(int k, int lines, int first_x, bool reversed) {
+  return static_cast<int16_t>(first_x + (reversed ? k : lines - 1 - k));
+}
+
+}  // namespace
+
+const std::array<std::array<uint8_t, 6>, 16> live_dither_cells = build_live_dither_cells();
+
+uint16_t double_sampled_value(uint16_t signal_sample, uint16_t reference_sample) {
+  int32_t v = static_cast<int32_t>(signal_sample & sample_bits) + pedestal;
+  if (v > full_scale) v = full_scale;
+  v -= static_cast<int32_t>(reference_sample & sample_bits);
+  if (v < 0) v = 0;
+  return static_cast<uint16_t>(v);
+}
+
+BoardResult ccd_read_frame(Station& s, Frame& frame) {
+  Board& board = s.board;
+  // The readout goes into a scratch frame so that a board that stops answering
+  // half-way leaves the target as it was.
+  Frame scratch;
+  const uint16_t saved = begin_readout(board);
+  const bool reversed = lines_reversed(board);
+  const BoardResult result = read_all_lines(board, scratch, reversed);
+  if (result == BoardResult::ok) frame = scratch;
+  return end_readout(board, saved, result);
+}
+
+BoardResult live_full_frame(Station& s, int16_t mode256) {
+  Board& board = s.board;
+  const uint16_t saved = begin_readout(board);
+  const bool reversed = lines_reversed(board);
+  BoardResult result = BoardResult::ok;
+  for (int k = 0; k < ccd_lines && result == BoardResult::ok; ++k) {
+    const int16_t x = line_x(k, ccd_lines, 0, reversed);
+    result = live_line(s, x, leading_elements, line_pixels - 1, 0, mode256);
+  }
+  return end_readout(board, saved, result);
+}
+
+BoardResult live_sub_frame(Station& s, int16_t mode256) {
+  Board& board = s.board;
+  const uint16_t saved = begin_readout(board);
+  for (int i = 0; i < live_window_first_line; ++i) transfer_line(board);
+  const bool reversed = lines_reversed(board);
+  const int lead_shifts = leading_elements + live_window_first_pixel;
+  const int y_first = live_window_first_pixel + live_window_pixels - 1;
+  BoardResult result = BoardResult::ok;
+  for (int k = 0; k < live_window_lines && result == BoardResult::ok; ++k) {
+    const int16_t x = line_x(k, live_window_lines, live_window_first_line, reversed);
+    result = live_line(s, x, lead_shifts, y_first, live_window_first_pixel, mode256);
+  }
+  return end_readout(board, saved, result);
+}
+
+uint8_t live_level(const Board& board, int16_t raw_sample) {
+  uint16_t d = 0;
+  if (raw_sample > board.live_offset) {
+    d = static_cast<uint16_t>(raw_sample - board.live_offset);
+  }
+  if (board.live_shift != 0) d = static_cast<uint16_t>(d >> board.live_shift);
+  if (d > 255) d = 255;
+  return static_cast<uint8_t>(d);
+}
+
+void load_frame_store(Station& s, const Frame& frame) {
+  Board& board = s.board;
+  const uint16_t* value = frame.data();
+  for (int x = frame_x_size - 1; x >= 0; --x) {
+    for (int y = frame_y_size - 1; y >= 0; --y, ++value) {
+      set_store_address(board, static_cast<uint8_t>(y), static_cast<uint8_t>(x));
+      const auto level = static_cast<uint8_t>(std::min<uint16_t>(*value >> 4, 255));
+      board.bus->out(board.ports.data_port, level);
+    }
+  }
+}
+
+void live_cell_16(Station& s, int16_t x, int16_t y, int16_t level) {
+  const int16_t clamped = std::clamp<int16_t>(level, 0, 15);
+  const auto& cell = live_dither_cells[static_cast<size_t>(clamped)];
+  for (int dx = 2; dx >= 0; --dx) {
+    for (int dy = 1; dy >= 0; --dy) {
+      put_pixel_planar(s, static_cast<int16_t>(3 * x + dx), static_cast<int16_t>(2 * y + dy),
+                       cell[static_cast<size_t>(2 * dx + dy)]);
+    }
+  }
+}
+
+void live_cell_256(Station& s, int16_t x, int16_t y, int16_t level) {
+  put_pixel_bgi(s, y, x, static_cast<int16_t>(192 + level / 4));
+}
 
 }  // namespace ccd

@@ -3,6 +3,7 @@
 // display mapping and the copy of a frame into the board's frame store; exposure
 // timing and CCD clearing.
 
+#include <array>
 #include <cstdint>
 
 #include "app/frames.h"
@@ -12,17 +13,33 @@ namespace ccd {
 
 struct Station;
 
-// Full readout into frame; on no_answer the frame keeps its previous contents.
+// The 16 dither cells of the live display, one per 16-colour live level; entry
+// 2 dx + dy is the colour of cell pixel (dx, dy).
+extern const std::array<std::array<uint8_t, 6>, 16> live_dither_cells;
+
+// One double-sampled pixel from its signal and reference samples (both cut to 12
+// bits): max(0, min(4095, signal + 100) - reference).
+uint16_t double_sampled_value(uint16_t signal_sample, uint16_t reference_sample);
+
+// Full readout with two samples per pixel into frame. On no_answer the frame keeps
+// its previous contents; either way control_word is written back at the end.
 BoardResult ccd_read_frame(Station& s, Frame& frame);
+// One live pass (single sample per pixel) to the frame store and, unless the board's
+// status bit 0x01 says otherwise, to the screen. mode256 == 1: 256-colour cells.
 BoardResult live_full_frame(Station& s, int16_t mode256);
 BoardResult live_sub_frame(Station& s, int16_t mode256);
+// Display value 0..255 of a raw live sample, from live_offset and live_shift.
 uint8_t live_level(const Board& board, int16_t raw_sample);
 void load_frame_store(Station& s, const Frame& frame);
 void live_cell_16(Station& s, int16_t x, int16_t y, int16_t level);
 void live_cell_256(Station& s, int16_t x, int16_t y, int16_t level);
 
+// 384 x (two line transfers, two serial shifts), no handshake, no delay.
 void ccd_clear(Board& board);
+// Waits the exposure on the program clock with a countdown and clicks, shifting the
+// serial register once a second and 192 times at the end.
 void integrate(Station& s, int32_t exposure_hundredths);
+// ccd_clear, shutter open, integrate, shutter close (with its 40 ms settle).
 void shuttered_exposure(Station& s, int32_t exposure_hundredths);
 
 }  // namespace ccd
