@@ -11,6 +11,11 @@ PutStatus StdioSink::put_byte(uint8_t byte) {
   return std::putc(byte, stream_) == EOF ? PutStatus::rejected : PutStatus::accepted;
 }
 
+PutStatus StdioSink::put_bytes(std::span<const uint8_t> bytes) {
+  const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stream_);
+  return written == bytes.size() ? PutStatus::accepted : PutStatus::rejected;
+}
+
 int StdioSource::get_byte() {
   int c = std::getc(stream_);
   return c == EOF ? end_of_stream : c;

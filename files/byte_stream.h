@@ -21,6 +21,13 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual PutStatus put_byte(uint8_t byte) = 0;
+  // Several bytes at once; rejected when any of them is.
+  virtual PutStatus put_bytes(std::span<const uint8_t> bytes) {
+    for (uint8_t byte : bytes) {
+      if (put_byte(byte) == PutStatus::rejected) return PutStatus::rejected;
+    }
+    return PutStatus::accepted;
+  }
 };
 
 class ByteSource {
@@ -38,6 +45,7 @@ class StdioSink final : public ByteSink {
  public:
   explicit StdioSink(std::FILE* stream) : stream_(stream) {}
   PutStatus put_byte(uint8_t byte) override;
+  PutStatus put_bytes(std::span<const uint8_t> bytes) override;
 
  private:
   std::FILE* stream_;
@@ -57,6 +65,10 @@ class MemorySink final : public ByteSink {
  public:
   PutStatus put_byte(uint8_t byte) override {
     bytes.push_back(byte);
+    return PutStatus::accepted;
+  }
+  PutStatus put_bytes(std::span<const uint8_t> more) override {
+    bytes.insert(bytes.end(), more.begin(), more.end());
     return PutStatus::accepted;
   }
   std::vector<uint8_t> bytes;

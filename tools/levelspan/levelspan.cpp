@@ -1,1 +1,227 @@
-// levelspan conversion (placeholder).
+#include "tools/levelspan/levelspan.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+namespace ccd::tools {
+namespace {
+
+constexpr size_t card_bytes = 80;
+constexpr size_t record_bytes = 2880;
+constexpr size_t mandatory_cards = 5;
+
+std::string_view card_at(std::span<const uint8_t> file, size_t index) {
+  return {reinterpret_cast<const char*>(file.data()) + index * card_bytes, card_bytes};
+}
+
+// A card of a keyword with a value: the keyword space padded to 8 columns, then "= ".
+bool has_keyword(std::string_view card, std::string_view keyword) {
+  const std::string_view name = card.substr(0, 8);
+  return name.substr(0, keyword.size()) == keyword &&
+         name.find_first_not_of(' ', keyword.size()) == std::string_view::npos &&
+         card.substr(8, 2) == "= ";
+}
+
+// The value of a card: from column 11 up to a comment, without surrounding spaces.
+std::string_view value_of(std::string_view card) {
+  std::string_view value = card.substr(10);
+  value = value.substr(0, value.find('/'));
+  const size_t first = value.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return value.substr(first, value.find_last_not_of(' ') - first + 1);
+}
+
+// A decimal integer with an optional sign and at most 9 digits, nothing else.
+bool parse_integer(std::string_view text, int32_t& number) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.size() > 9) return false;
+  int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  number = negative ? -value : value;
+  return true;
+}
+
+bool integer_card(std::string_view card, std::string_view keyword, int32_t& number) {
+  return has_keyword(card, keyword) && parse_integer(value_of(card), number);
+}
+
+bool is_end_card(std::string_view card) {
+  return card.substr(0, 3) == "END" &&
+         card.substr(3, 5).find_first_not_of(' ') == std::string_view::npos;
+}
+
+FitsStatus check_mandatory_cards(std::span<const uint8_t> file, FitsImage& image) {
+  if (file.size() < mandatory_cards * card_bytes) return FitsStatus::not_image;
+  int32_t bitpix = 0, naxis = 0;
+  const bool shaped = has_keyword(card_at(file, 0), "SIMPLE") &&
+                      value_of(card_at(file, 0)) == "T" &&
+                      integer_card(card_at(file, 1), "BITPIX", bitpix) && bitpix == 16 &&
+                      integer_card(card_at(file, 2), "NAXIS", naxis) && naxis == 2 &&
+                      integer_card(card_at(file, 3), "NAXIS1", image.imagx) &&
+                      integer_card(card_at(file, 4), "NAXIS2", image.imagy);
+  if (!shaped) return FitsStatus::not_image;
+  const auto good_axis = [](int32_t n) { return n >= 1 && n <= fits_axis_maximum; };
+  if (!good_axis(image.imagx) || !good_axis(image.imagy)) return FitsStatus::bad_axes;
+  return FitsStatus::ok;
+}
+
+// The END card on the card boundaries; the data begin at the next record boundary.
+FitsStatus find_data_start(std::span<const uint8_t> file, FitsImage& image) {
+  const size_t searched = std::min(file.size(), fits_header_limit) / card_bytes;
+  for (size_t index = mandatory_cards; index < searched; ++index) {
+    if (!is_end_card(card_at(file, index))) continue;
+    const size_t header_end = (index + 1) * card_bytes;
+    image.data_offset = (header_end + record_bytes - 1) / record_bytes * record_bytes;
+    return FitsStatus::ok;
+  }
+  return FitsStatus::no_end;
+}
+
+int16_t value_at(std::span<const uint8_t> data, size_t index) {
+  return static_cast<int16_t>((data[2 * index] << 8) | data[2 * index + 1]);
+}
+
+}  // namespace
+
+FitsStatus parse_fits_header(std::span<const uint8_t> file, FitsImage& image) {
+  image = FitsImage{};
+  const FitsStatus cards = check_mandatory_cards(file, image);
+  return cards == FitsStatus::ok ? find_data_start(file, image) : cards;
+}
+
+LevelSpan measure_levels(std::span<const uint8_t> file) {
+  LevelSpan levels;
+  levels.status = parse_fits_header(file, levels.image);
+  if (levels.status != FitsStatus::ok) return levels;
+  const FitsImage& image = levels.image;
+  if (file.size() < image.data_offset || file.size() - image.data_offset < image.data_bytes()) {
+    levels.status = FitsStatus::short_data;
+    return levels;
+  }
+  const std::span<const uint8_t> data = file.subspan(image.data_offset, image.data_bytes());
+  int16_t maximo = INT16_MIN, minimo = INT16_MAX;
+  for (size_t i = 0; i < data.size() / 2; ++i) {
+    const int16_t v = value_at(data, i);
+    maximo = std::max(maximo, v);
+    minimo = std::min(minimo, v);
+  }
+  levels.maximo = maximo;
+  levels.minimo = minimo;
+  if (maximo == minimo) levels.status = FitsStatus::flat_image;
+  return levels;
+}
+
+uint64_t progress_kb(const FitsImage& image, uint64_t groups_done) {
+  return (image.data_offset + groups_done * static_cast<uint64_t>(image.imagy) * 2) >> 10;
+}
+
+RescaleStatus write_rescaled(std::span<const uint8_t> file, const LevelSpan& levels, ByteSink& out,
+                             const std::function<void(uint64_t)>& progress) {
+  const FitsImage& image = levels.image;
+  if (out.put_bytes(file.first(image.data_offset)) == PutStatus::rejected) {
+    return RescaleStatus::write_failed;
+  }
+  const double alfa = static_cast<double>(32766.0f) / (levels.maximo - levels.minimo);
+  const size_t group_bytes = static_cast<size_t>(image.imagy) * 2;
+  std::vector<uint8_t> group(group_bytes);
+  const std::span<const uint8_t> data = file.subspan(image.data_offset, image.data_bytes());
+  for (int32_t g = 0; g < image.imagx; ++g) {
+    const std::span<const uint8_t> in = data.subspan(g * group_bytes, group_bytes);
+    for (size_t i = 0; i < group_bytes / 2; ++i) {
+      const auto r = static_cast<int32_t>((value_at(in, i) - levels.minimo) * alfa + 1);
+      group[2 * i] = static_cast<uint8_t>(r >> 8);
+      group[2 * i + 1] = static_cast<uint8_t>(r & 0xFF);
+    }
+    if (out.put_bytes(group) == PutStatus::rejected) return RescaleStatus::write_failed;
+    if (progress) progress(progress_kb(image, static_cast<uint64_t>(g) + 1));
+  }
+  // The data end on a record boundary, as the standard requires; unused bytes are zero.
+  const std::vector<uint8_t> fill((record_bytes - image.data_bytes() % record_bytes) %
+                                  record_bytes);
+  return out.put_bytes(fill) == PutStatus::rejected ? RescaleStatus::write_failed
+                                                    : RescaleStatus::written;
+}
+
+namespace {
+
+const char* status_message(FitsStatus status) {
+  switch (status) {
+    case FitsStatus::ok: return "";
+    case FitsStatus::not_image: return levelspan_text::not_image;
+    case FitsStatus::bad_axes: return levelspan_text::bad_axes;
+    case FitsStatus::no_end: return levelspan_text::no_end;
+    case FitsStatus::short_data: return levelspan_text::short_data;
+    case FitsStatus::flat_image: return levelspan_text::flat_image;
+  }
+  return "";
+}
+
+// The input file, as far as its header says the data go.
+OpenStatus read_fits_input(const std::string& path, std::vector<uint8_t>& file) {
+  if (read_file_start(path, fits_header_limit, file) != OpenStatus::opened) {
+    return OpenStatus::cannot_open;
+  }
+  FitsImage image;
+  if (parse_fits_header(file, image) != FitsStatus::ok) return OpenStatus::opened;
+  const size_t needed = image.data_offset + image.data_bytes();
+  if (needed <= file.size()) return OpenStatus::opened;
+  return read_file_start(path, needed, file);
+}
+
+void show_progress(const ToolConsole& console, uint64_t kb) {
+  // Column 60, row 25: cleared first, then the figure at the same place.
+  std::fprintf(console.out, "\x1b[25;60H%s\x1b[25;60H", levelspan_text::progress_clear);
+  std::fprintf(console.out, levelspan_text::progress, static_cast<unsigned long>(kb));
+  std::fflush(console.out);
+}
+
+int fail(const ToolConsole& console, const char* message) {
+  print(console, message);
+  return exit_failed;
+}
+
+}  // namespace
+
+int run_levelspan(const std::vector<std::string>& arguments, const ToolConsole& console) {
+  if (arguments.size() != 2) {
+    print(console, levelspan_text::usage);
+    return exit_usage;
+  }
+  const std::string& input = arguments[0];
+  const std::string& output = arguments[1];
+  if (input == output) return fail(console, levelspan_text::same_name);
+  std::vector<uint8_t> file;
+  if (read_fits_input(input, file) != OpenStatus::opened) {
+    return fail(console, levelspan_text::no_input);
+  }
+  if (compare_files(input, output) == FileIdentity::same) {
+    return fail(console, levelspan_text::same_name);
+  }
+  const LevelSpan levels = measure_levels(file);
+  if (levels.status != FitsStatus::ok && levels.status != FitsStatus::flat_image) {
+    return fail(console, status_message(levels.status));
+  }
+  std::fprintf(console.out, levelspan_text::max_min, levels.maximo, levels.minimo);
+  if (levels.status == FitsStatus::flat_image) return fail(console, levelspan_text::flat_image);
+  std::fprintf(console.out, levelspan_text::transforming, input.c_str());
+  std::fflush(console.out);
+  std::function<void(uint64_t)> progress;
+  if (console.is_terminal) progress = [&](uint64_t kb) { show_progress(console, kb); };
+  const OutputStatus written = write_output_file(output, [&](ByteSink& sink) {
+    return write_rescaled(file, levels, sink, progress) == RescaleStatus::written
+               ? OutputStatus::written
+               : OutputStatus::failed;
+  });
+  if (written != OutputStatus::written) return fail(console, levelspan_text::cannot_write);
+  return exit_converted;
+}
+
+}  // namespace ccd::tools

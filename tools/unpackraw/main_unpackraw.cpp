@@ -1,1 +1,10 @@
-int main() { return 0; }
+// unpackraw input output: a packed image file to a FITS file.
+#include <string>
+#include <vector>
+
+#include "tools/unpackraw/unpackraw.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return ccd::tools::run_unpackraw(arguments, ccd::tools::standard_console());
+}

@@ -1,0 +1,48 @@
+#pragma once
+// What both FITS tools need around their conversions: the console they print on,
+// recognising two names of one file, reading an input file, and writing the output by
+// atomic replacement so that a failed run leaves no damaged or partial file.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/byte_stream.h"
+
+namespace ccd::tools {
+
+// Exit statuses of the tools.
+inline constexpr int exit_converted = 0;
+inline constexpr int exit_failed = 1;
+inline constexpr int exit_usage = 2;
+
+struct ToolConsole {
+  std::FILE* out = stdout;
+  // Cursor positioning is written only to a terminal.
+  bool is_terminal = false;
+};
+
+// The console of a real run: standard output, a terminal when it is one.
+ToolConsole standard_console();
+
+void print(const ToolConsole& console, const char* text);
+
+// same when both paths name one existing file (same device and inode), whatever the
+// names; different when either does not exist.
+enum class FileIdentity { same, different };
+FileIdentity compare_files(const std::string& first, const std::string& second);
+
+enum class OpenStatus { opened, cannot_open };
+// Reads the first bytes of a regular file (all of it when it is shorter than limit).
+OpenStatus read_file_start(const std::string& path, size_t limit, std::vector<uint8_t>& bytes);
+
+// Writes the output through a temporary file in the output's directory, synced and
+// renamed over it; write is given the sink and reports whether it completed.
+enum class OutputStatus { written, failed };
+OutputStatus write_output_file(const std::string& path,
+                               const std::function<OutputStatus(ByteSink&)>& write);
+
+}  // namespace ccd::tools

@@ -1,0 +1,83 @@
+#pragma once
+// levelspan: rescales the values of a two-dimensional 16-bit FITS image so that the
+// smallest becomes 1 and the largest 32767, keeping the header unchanged.
+//
+// The input must begin with the five mandatory cards SIMPLE = T, BITPIX = 16,
+// NAXIS = 2, NAXIS1, NAXIS2 (axis lengths 1..32767); the header ends at the END card
+// found on the 80-byte card boundaries, and the data start at the next multiple of
+// 2880 bytes. Values are the standard's big-endian signed 16-bit integers.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "files/byte_stream.h"
+#include "tools/common/tool_io.h"
+
+namespace ccd::tools {
+
+namespace levelspan_text {
+inline constexpr const char* usage =
+    "\n\nLinha de Comando:- levelspan arquivo.inp arquivo.out \n\n";
+inline constexpr const char* same_name = "\n\n O nome dos arquivos devem ser diferentes \n\n";
+inline constexpr const char* max_min = "Max=%d  Min=%d\n";
+inline constexpr const char* transforming = "Transformando %s ...\n";
+inline constexpr const char* progress = "Dim=%3lukb";
+inline constexpr const char* progress_clear = "            ";
+inline constexpr const char* no_input = "\n\n Nao existe arquivo de entrada \n\n";
+inline constexpr const char* not_image =
+    "\n\n O arquivo de entrada nao e imagem FITS de 2 eixos e 16 bits \n\n";
+inline constexpr const char* bad_axes = "\n\n Dimensoes da imagem invalidas \n\n";
+inline constexpr const char* no_end = "\n\n Cabecalho FITS sem END \n\n";
+inline constexpr const char* short_data = "\n\n Faltam dados da imagem no arquivo \n\n";
+inline constexpr const char* flat_image =
+    "\n\n Todos os valores sao iguais: nada a transformar \n\n";
+inline constexpr const char* cannot_write = "\n\n Nao foi possivel gravar o arquivo de saida \n\n";
+}  // namespace levelspan_text
+
+inline constexpr int32_t fits_axis_maximum = 32767;
+// The longest header searched for its END card.
+inline constexpr size_t fits_header_limit = 2880 * 1000;
+
+enum class FitsStatus { ok, not_image, bad_axes, no_end, short_data, flat_image };
+
+struct FitsImage {
+  int32_t imagx = 0;       // NAXIS1
+  int32_t imagy = 0;       // NAXIS2
+  size_t data_offset = 0;  // bloco: the first data byte; everything before is header
+  size_t data_bytes() const { return static_cast<size_t>(imagx) * imagy * 2; }
+};
+
+struct LevelSpan {
+  FitsStatus status = FitsStatus::ok;
+  FitsImage image;
+  int16_t maximo = 0;
+  int16_t minimo = 0;
+};
+
+// Reads the header of the (possibly partial) file: the five cards, the axis lengths and
+// the data start. Data length is not checked here.
+FitsStatus parse_fits_header(std::span<const uint8_t> file, FitsImage& image);
+
+// The header checks, the data length and the first pass (smallest and largest value).
+LevelSpan measure_levels(std::span<const uint8_t> file);
+
+// The progress figure after groups_done groups of imagy values: the output size so far
+// in kilobytes.
+uint64_t progress_kb(const FitsImage& image, uint64_t groups_done);
+
+// The second pass: the header bytes unchanged, then every value v as
+// (v - minimo) * alfa + 1 truncated, alfa = 32766 / (maximo - minimo), then zero bytes
+// to the end of the last 2880-byte record. progress (may be empty) is called after each
+// of the imagx groups with progress_kb.
+enum class RescaleStatus { written, write_failed };
+RescaleStatus write_rescaled(std::span<const uint8_t> file, const LevelSpan& levels, ByteSink& out,
+                             const std::function<void(uint64_t)>& progress);
+
+// The whole program: arguments after the program's name; returns the exit status.
+int run_levelspan(const std::vector<std::string>& arguments, const ToolConsole& console);
+
+}  // namespace ccd::tools
