@@ -332,29 +332,32 @@ struct GlyphMask {
 
 // Where the font's reference lines fall in a box of the given height: capitals from the
 // top row to the baseline row, a band for descenders below it, and the lower-case
-// height at two fifths of the capital height. Vertices between reference lines are
-// placed proportionally, so each line lands on a whole pixel row at every size.
+// height at three tenths of the capital height (lower-case letters then get most of the
+// rows, which keeps their bowls open). Vertices between reference lines are placed
+// proportionally, so each line lands on a whole pixel row at every size. A glyph with a
+// dot over it (i, j) starts its stem a row lower when the dot would otherwise touch it.
 struct VerticalMap {
   double cap_row = 0, x_row = 0, base_row = 0, descender_row = 0;
 
-  explicit VerticalMap(int height) {
+  VerticalMap(int height, bool dotted) {
     int descender_rows = std::max(1, (height * 2 + 5) / 10);
     base_row = height - 1 - descender_rows;
     x_row = std::round(base_row * 0.3);
+    if (dotted && x_row - cap_row < 2 && x_row + 2 <= base_row) x_row += 1;
     descender_row = height - 1;
   }
   static double between(double v, double v0, double v1, double r0, double r1) {
     return r0 + (v - v0) * (r1 - r0) / (v1 - v0);
   }
-  int row_of(int y) const {
-    double r = y <= fonts::stroke_cap_top ? cap_row
-               : y <= fonts::stroke_x_height
-                   ? between(y, fonts::stroke_cap_top, fonts::stroke_x_height, cap_row, x_row)
-               : y <= fonts::stroke_baseline
-                   ? between(y, fonts::stroke_x_height, fonts::stroke_baseline, x_row, base_row)
-                   : between(std::min(y, fonts::stroke_descender), fonts::stroke_baseline,
-                             fonts::stroke_descender, base_row, descender_row);
-    return static_cast<int>(std::floor(r + 0.5));
+  int row_of(int y) const { return static_cast<int>(std::floor(raw_row(y) + 0.5)); }
+  double raw_row(int y) const {
+    return y <= fonts::stroke_cap_top ? cap_row
+           : y <= fonts::stroke_x_height
+               ? between(y, fonts::stroke_cap_top, fonts::stroke_x_height, cap_row, x_row)
+           : y <= fonts::stroke_baseline
+               ? between(y, fonts::stroke_x_height, fonts::stroke_baseline, x_row, base_row)
+               : between(std::min(y, fonts::stroke_descender), fonts::stroke_baseline,
+                         fonts::stroke_descender, base_row, descender_row);
   }
 };
 
@@ -380,9 +383,10 @@ struct HorizontalMap {
     centre_unit = low <= high ? (low + high) / 2.0 : 0.0;
     centre_column = (inked - 1) / 2;
   }
+  double raw_column(int x) const { return centre_column + (x - centre_unit) * scale; }
   int column_of(int x) const {
     double offset = (x - centre_unit) * scale;
-    int steps = static_cast<int>(std::floor(std::fabs(offset) + 0.5 - 1e-9));
+    int steps = static_cast<int>(std::floor(std::fabs(offset) + 0.5 + 1e-9));
     return centre_column + (offset < 0 ? -steps : steps);
   }
 };
@@ -400,23 +404,57 @@ void mask_line(GlyphMask& mask, int x1, int y1, int x2, int y2, int width, int h
   }
 }
 
+// A pixel coordinate for a stroke's end, rounded towards the stroke's next vertex: at
+// these sizes a hook at the end of a curve (the tips of c, s, e, 6, 9) would otherwise
+// round onto the curve's far side and close it up.
+int towards(double raw, double neighbour) {
+  if (neighbour > raw) return static_cast<int>(std::ceil(raw - 1e-9));
+  if (neighbour < raw) return static_cast<int>(std::floor(raw + 1e-9));
+  return static_cast<int>(std::floor(raw + 0.5));
+}
+
+// True when the glyph has a stroke that is a dot (at most two font units across) lying
+// wholly above the lower-case height.
+bool has_dot_above(const fonts::StrokeGlyph& glyph) {
+  const fonts::StrokePoint* points = fonts::stroke_points + glyph.first_point;
+  int low_x = 127, high_x = -127, low_y = 127, high_y = -127;
+  for (int i = 0; i <= glyph.point_count; ++i) {
+    if (i == glyph.point_count || points[i].x == fonts::pen_up) {
+      bool dot = high_x >= low_x && high_x - low_x <= 2 && high_y - low_y <= 2 &&
+                 high_y < fonts::stroke_x_height;
+      if (dot) return true;
+      low_x = low_y = 127, high_x = high_y = -127;
+      continue;
+    }
+    low_x = std::min<int>(low_x, points[i].x), high_x = std::max<int>(high_x, points[i].x);
+    low_y = std::min<int>(low_y, points[i].y), high_y = std::max<int>(high_y, points[i].y);
+  }
+  return false;
+}
+
 GlyphMask rasterise_glyph(unsigned char code, int width, int height) {
   GlyphMask mask;
   if (code < fonts::first_char || code > fonts::last_char) return mask;
   const auto& glyph = fonts::stroke_glyphs[code - fonts::first_char];
+  const fonts::StrokePoint* points = fonts::stroke_points + glyph.first_point;
+  auto is_vertex = [&](int i) {
+    return i >= 0 && i < glyph.point_count && points[i].x != fonts::pen_up;
+  };
   HorizontalMap across(glyph, width);
-  VerticalMap down(height);
-  bool pen_down = false;
+  VerticalMap down(height, has_dot_above(glyph));
   int last_x = 0, last_y = 0;
   for (int i = 0; i < glyph.point_count; ++i) {
-    const auto& p = fonts::stroke_points[glyph.first_point + i];
-    if (p.x == fonts::pen_up) {
-      pen_down = false;
-      continue;
+    if (!is_vertex(i)) continue;
+    bool starts = !is_vertex(i - 1), ends = !is_vertex(i + 1);
+    int x = across.column_of(points[i].x), y = down.row_of(points[i].y);
+    // The end of a stroke of two or more vertices; descender tails keep their length.
+    if (starts != ends && points[i].y <= fonts::stroke_baseline) {
+      const auto& neighbour = points[starts ? i + 1 : i - 1];
+      x = towards(across.raw_column(points[i].x), across.raw_column(neighbour.x));
+      y = towards(down.raw_row(points[i].y), down.raw_row(neighbour.y));
     }
-    int x = across.column_of(p.x), y = down.row_of(p.y);
-    mask_line(mask, pen_down ? last_x : x, pen_down ? last_y : y, x, y, width, height);
-    pen_down = true, last_x = x, last_y = y;
+    mask_line(mask, starts ? x : last_x, starts ? y : last_y, x, y, width, height);
+    last_x = x, last_y = y;
   }
   return mask;
 }
