@@ -1,0 +1,123 @@
+#pragma once
+// A headless station whose keyboard answers "no key" for a chosen number of polls
+// (so a focus loop can make passes), over any port bus, with every port access kept.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "app/station.h"
+#include "camsim/sim_board.h"
+#include "platform/tracing_bus.h"
+
+namespace ccd::testing {
+
+// Keys arrive only after quiet_polls tests of key_waiting have said no; on_poll runs on
+// every test, so a test can change settings between two focus passes.
+class PollKeyboard final : public Keyboard {
+ public:
+  bool key_waiting() override {
+    ++polls;
+    if (on_poll) on_poll(polls);
+    if (quiet_polls > 0) {
+      --quiet_polls;
+      return false;
+    }
+    return !keys.empty();
+  }
+  int read_key() override {
+    if (keys.empty()) return key::alt_x;  // nobody left at the keyboard
+    const int code = keys.front();
+    keys.pop_front();
+    return code;
+  }
+  // An alert is dismissed at once, as a user at the keyboard would.
+  void wait_until_key_waiting() override {
+    quiet_polls = 0;
+    if (keys.empty()) keys.push_back(key::esc);
+  }
+
+  std::deque<int> keys;
+  int quiet_polls = 0;
+  int polls = 0;
+  std::function<void(int)> on_poll;
+};
+
+// Every readout of this bus gives the pedestal of 100: signal and reference samples
+// are always equal, and the board is always ready.
+class ConstantBus final : public PortBus {
+ public:
+  explicit ConstantBus(uint16_t base = 0x120) : base_(base) {}
+  void out(uint16_t, uint8_t) override {}
+  uint8_t in(uint16_t port) override { return port == base_ ? 0x80 : 0x00; }
+
+ private:
+  uint16_t base_;
+};
+
+class CameraRig {
+ public:
+  explicit CameraRig(const SimConfig& config = {}, PortBus* bus = nullptr)
+      : sim_(config, clock_),
+        trace_(bus ? *bus : static_cast<PortBus&>(sim_), nullptr, true),
+        platform_{graphics_, keyboard_, speaker_, clock_, transcript_},
+        station_(platform_, trace_, messages_en) {}
+
+  void start() {
+    start_station(station_, "ccdstation", {});
+    trace_.clear();
+    mark_ = transcript_.events().size();
+  }
+
+  Station& station() { return station_; }
+  PollKeyboard& keyboard() { return keyboard_; }
+  VirtualClock& clock() { return clock_; }
+  SimBoard& sim() { return sim_; }
+
+  // Texts of one kind of transcript event since start().
+  std::vector<std::string> events(const std::string& kind) const {
+    std::vector<std::string> texts;
+    const auto& all = transcript_.events();
+    for (size_t i = mark_; i < all.size(); ++i) {
+      if (all[i].kind == kind) texts.push_back(all[i].text);
+    }
+    return texts;
+  }
+
+  std::vector<uint8_t> control_writes() const {
+    std::vector<uint8_t> values;
+    for (const auto& a : trace_.accesses()) {
+      if (a.is_out && a.port == station_.board.ports.control_port) values.push_back(a.value);
+    }
+    return values;
+  }
+
+  // How often the shutter went from closed to open since start().
+  int shutter_openings() const {
+    int openings = 0;
+    bool closed = true;
+    for (uint8_t value : control_writes()) {
+      const bool now_closed = (value & control_shutter_closed) != 0;
+      if (closed && !now_closed) ++openings;
+      closed = now_closed;
+    }
+    return openings;
+  }
+
+ private:
+  VirtualClock clock_;
+  PollKeyboard keyboard_;
+  RecordingSpeaker speaker_{clock_};
+  Transcript transcript_;
+  Graphics graphics_;
+  SimBoard sim_;
+  TracingBus trace_;
+  Platform platform_;
+  Station station_;
+  size_t mark_ = 0;
+};
+
+}  // namespace ccd::testing
