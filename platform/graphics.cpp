@@ -509,14 +509,18 @@ void Graphics::draw_stroked_char(int x, int y, unsigned char code, TextBox box) 
 
 void Graphics::outtextxy(int x, int y, std::string_view text) {
   TextBox box = text_box();
-  int total = textwidth(text);
-  if (text_h_ == 1) x -= total / 2;
-  if (text_h_ == 2) x -= total;
-  if (text_v_ == 0) y -= box.height;
-  if (text_v_ == 1) y -= box.height / 2;
+  long long left = x, top = y, total = textwidth(text);
+  if (text_h_ == 1) left -= total / 2;
+  if (text_h_ == 2) left -= total;
+  if (text_v_ == 0) top -= box.height;
+  if (text_v_ == 1) top -= box.height / 2;
+  if (top + box.height <= 0 || top >= height_) return;
   for (size_t i = 0; i < text.size(); ++i) {
-    draw_stroked_char(x + static_cast<int>(i) * box.width, y, static_cast<unsigned char>(text[i]),
-                      box);
+    long long cell_left = left + static_cast<long long>(i) * box.width;
+    if (cell_left + box.width <= 0) continue;
+    if (cell_left >= width_) break;
+    draw_stroked_char(static_cast<int>(cell_left), static_cast<int>(top),
+                      static_cast<unsigned char>(text[i]), box);
   }
 }
 

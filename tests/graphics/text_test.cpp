@@ -1,0 +1,184 @@
+// Stroked text: the cell metrics the layout is built on, glyphs inside their boxes, and
+// drawing over what is there.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace ccd {
+namespace {
+
+struct SizeCase {
+  Adapter adapter;
+  int size;
+  int width, height;  // textwidth and textheight of "W"
+};
+
+const SizeCase text_sizes[] = {{Adapter::ega, 5, 8, 10}, {Adapter::vga, 4, 7, 6}};
+
+Graphics with_text(const SizeCase& c) {
+  Graphics g(c.adapter);
+  g.initgraph(driver_detect, 0, "");
+  g.settextjustify(0, 2);
+  g.setusercharsize(1, 1, 1, 1);
+  g.settextstyle(2, 0, c.size);
+  return g;
+}
+
+// The bounding box of the pixels that differ from colour 0, or an empty box.
+struct Ink {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
+};
+Ink ink_of(const Graphics& g) {
+  Ink k;
+  for (int y = 0; y <= g.getmaxy(); ++y) {
+    for (int x = 0; x <= g.getmaxx(); ++x) {
+      if (g.getpixel(x, y) == 0) continue;
+      k.left = std::min(k.left, x), k.right = std::max(k.right, x);
+      k.top = std::min(k.top, y), k.bottom = std::max(k.bottom, y);
+      ++k.count;
+    }
+  }
+  return k;
+}
+
+class TextSizes : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(TextSizes, MetricsOfW) {
+  const auto& c = GetParam();
+  Graphics g = with_text(c);
+  EXPECT_EQ(g.textwidth("W"), c.width);
+  EXPECT_EQ(g.textheight("W"), c.height);
+  EXPECT_EQ(g.textwidth("Make exposure"), 13 * c.width);
+  EXPECT_EQ(g.textwidth(""), 0);
+}
+
+TEST_P(TextSizes, EveryPrintableGlyphStaysInsideItsBox) {
+  const auto& c = GetParam();
+  Graphics g = with_text(c);
+  const int x0 = 40, y0 = 30;
+  for (int code = 32; code <= 126; ++code) {
+    g.cleardevice();
+    g.outtextxy(x0, y0, std::string(1, static_cast<char>(code)));
+    Ink k = ink_of(g);
+    if (code == ' ') {
+      EXPECT_EQ(k.count, 0);
+      continue;
+    }
+    ASSERT_GT(k.count, 0) << "character " << code << " draws nothing";
+    EXPECT_GE(k.left, x0) << "character " << code;
+    EXPECT_GE(k.top, y0) << "character " << code;
+    EXPECT_LT(k.right, x0 + c.width) << "character " << code;
+    EXPECT_LT(k.bottom, y0 + c.height) << "character " << code;
+  }
+}
+
+// Legibility at these sizes: characters that must not be mistaken for one another
+// draw differently.
+TEST_P(TextSizes, LettersDigitsAndPunctuationAreDistinct) {
+  const auto& c = GetParam();
+  Graphics g = with_text(c);
+  // I and l are the same single stroke in this font, and so are O and 0 at some sizes.
+  const std::set<std::set<char>> alike = {{'I', 'l'}, {'0', 'O'}, {'\'', '`'}};
+  std::map<std::vector<uint8_t>, char> seen;
+  for (int code = 33; code <= 126; ++code) {
+    g.cleardevice();
+    g.outtextxy(0, 0, std::string(1, static_cast<char>(code)));
+    std::vector<uint8_t> cell;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) cell.push_back(static_cast<uint8_t>(g.getpixel(x, y)));
+    }
+    auto [it, fresh] = seen.emplace(cell, static_cast<char>(code));
+    if (!fresh) {
+      EXPECT_TRUE(alike.count({it->second, static_cast<char>(code)}))
+          << "'" << it->second << "' and '" << static_cast<char>(code) << "' look the same";
+    }
+  }
+}
+
+TEST_P(TextSizes, CharactersDrawnCellByCellNeverTouch) {
+  const auto& c = GetParam();
+  Graphics g = with_text(c);
+  const int cell_w = c.width + 1, cell_h = c.height + 1;
+  const std::string sample = "WM#@&%mw";
+  for (size_t i = 0; i < sample.size(); ++i) {
+    g.setcolor(static_cast<int>(i % 2 ? 14 : 11));
+    g.outtextxy(static_cast<int>(i) * cell_w, cell_h, sample.substr(i, 1));
+  }
+  // The last column and the last row of every cell stay empty.
+  for (size_t i = 0; i < sample.size(); ++i) {
+    int gap_x = static_cast<int>(i) * cell_w + c.width;
+    for (int y = 0; y < 3 * cell_h; ++y) EXPECT_EQ(g.getpixel(gap_x, y), 0) << i;
+  }
+  for (int x = 0; x < cell_w * static_cast<int>(sample.size()); ++x) {
+    EXPECT_EQ(g.getpixel(x, cell_h - 1), 0);
+    EXPECT_EQ(g.getpixel(x, 2 * cell_h - 1), 0);
+  }
+}
+
+TEST_P(TextSizes, TextDrawsInTheDrawingColourOverWhatIsThere) {
+  const auto& c = GetParam();
+  Graphics g = with_text(c);
+  g.setfillstyle(1, 1);
+  const int box[] = {0, 0, 40, 0, 40, 20, 0, 20, 0, 0};
+  g.fillpoly(5, box);
+  g.setcolor(14);
+  g.outtextxy(2, 2, "Ab");
+  int text = 0, background = 0;
+  for (int y = 0; y <= 20; ++y) {
+    for (int x = 0; x <= 40; ++x) {
+      int p = g.getpixel(x, y);
+      ASSERT_TRUE(p == 14 || p == 1) << x << "," << y;
+      (p == 14 ? text : background) += 1;
+    }
+  }
+  EXPECT_GT(text, 0);
+  EXPECT_GT(background, 0);
+}
+
+TEST_P(TextSizes, XorTextDrawnTwiceRestoresTheScreen) {
+  const auto& c = GetParam();
+  Graphics g = with_text(c);
+  for (int x = 0; x < 100; x += 3) g.putpixel(x, 5, 9);
+  std::vector<uint8_t> before(g.pixels(), g.pixels() + g.width() * g.height());
+  g.setcolor(6);
+  g.setwritemode(write_xor);
+  g.outtextxy(0, 0, "Histogram 8%");
+  EXPECT_NE(std::vector<uint8_t>(g.pixels(), g.pixels() + g.width() * g.height()), before);
+  g.outtextxy(0, 0, "Histogram 8%");
+  EXPECT_EQ(std::vector<uint8_t>(g.pixels(), g.pixels() + g.width() * g.height()), before);
+}
+
+TEST_P(TextSizes, MultiCharacterTextAdvancesOneBoxPerCharacter) {
+  const auto& c = GetParam();
+  Graphics one = with_text(c), many = with_text(c);
+  many.outtextxy(10, 10, "AB");
+  one.outtextxy(10, 10, "A");
+  one.outtextxy(10 + c.width, 10, "B");
+  EXPECT_EQ(std::vector<uint8_t>(one.pixels(), one.pixels() + one.width() * one.height()),
+            std::vector<uint8_t>(many.pixels(), many.pixels() + many.width() * many.height()));
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallStrokedFont, TextSizes, ::testing::ValuesIn(text_sizes));
+
+TEST(Text, BytesOutsidePrintableAsciiDrawNothingButTakeTheirPlace) {
+  Graphics g = with_text(text_sizes[0]);
+  g.outtextxy(0, 0, std::string("\x01\x7f\xe9\n", 4));
+  EXPECT_EQ(ink_of(g).count, 0);
+  EXPECT_EQ(g.textwidth(std::string("\x01\xe9", 2)), 16);
+}
+
+TEST(Text, TextOffTheScreenIsClipped) {
+  Graphics g = with_text(text_sizes[1]);
+  g.outtextxy(-3, -2, "WW");
+  g.outtextxy(g.getmaxx() - 3, g.getmaxy() - 2, "WW");
+  g.outtextxy(1 << 30, -(1 << 30), "W");
+  EXPECT_GT(ink_of(g).count, 0);
+}
+
+}  // namespace
+}  // namespace ccd
