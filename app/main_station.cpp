@@ -1,25 +1,65 @@
-// Entry point of ccdstation and ccdstation_pt (placeholder until the hosts land).
+// Entry point of ccdstation and ccdstation_pt: reads the command line, then runs the
+// station in a window or headless.
+#include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "app/station.h"
-#include "camsim/sim_board.h"
+#include "platform/headless_host.h"
+#if CCD_HAVE_WINDOW
+#include "platform/window_host.h"
+#endif
+
+namespace {
+
+#if CCD_LANGUAGE_PT
+constexpr const char* program_name = "ccdstation_pt";
+const ccd::Messages& station_messages = ccd::messages_pt;
+#else
+constexpr const char* program_name = "ccdstation";
+const ccd::Messages& station_messages = ccd::messages_en;
+#endif
+
+int run_host(const ccd::CommandLine& line, const std::string& program_path) {
+  ccd::StationRunner run = [&](ccd::Platform& platform, ccd::PortBus& bus) {
+    ccd::Station station(platform, bus, station_messages);
+    return ccd::run_station(station, program_path, line.station_arguments);
+  };
+#if CCD_HAVE_WINDOW
+  if (!line.host.headless) return ccd::run_window(line.host, run);
+#endif
+  return ccd::run_headless(line.host, run);
+}
+
+int run_program(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ccd::CommandLine line = ccd::parse_command_line(arguments);
+  ccd::prepare_host_files(line);
+  switch (line.action) {
+    case ccd::CommandAction::help:
+      std::fputs(ccd::usage_text(program_name).c_str(), stdout);
+      return 0;
+    case ccd::CommandAction::version: std::fputs(ccd::version_text().c_str(), stdout); return 0;
+    case ccd::CommandAction::reject:
+      std::fprintf(stderr, "%s: %s\n", program_name, line.error.c_str());
+      return ccd::exit_bad_usage;
+    case ccd::CommandAction::run: break;
+  }
+  return run_host(line, argc > 0 ? argv[0] : program_name);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  using namespace ccd;
-  VirtualClock clock;
-  QueuedKeyboard keyboard;
-  RecordingSpeaker speaker(clock);
-  Transcript transcript;
-  Graphics graphics;
-  Platform platform{graphics, keyboard, speaker, clock, transcript};
-  SimBoard sim(SimConfig{}, clock);
-#if CCD_LANGUAGE_PT
-  Station station(platform, sim, messages_pt);
-#else
-  Station station(platform, sim, messages_en);
-#endif
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  return run_station(station, argc > 0 ? argv[0] : "ccdstation", arguments);
+  try {
+    return run_program(argc, argv);
+  } catch (const std::exception& failure) {
+    // Nothing below throws on purpose; this only keeps an unforeseen failure (out of
+    // memory) from ending the program without a word.
+    std::fprintf(stderr, "%s: %s\n", program_name, failure.what());
+    return 1;
+  }
 }

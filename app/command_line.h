@@ -1,0 +1,39 @@
+#pragma once
+// The command line of ccdstation: the station's own single-dash options go through
+// untouched (the station applies their rules); the long options choose the host, the
+// clock, the board, the key script and the files written at exit.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host_options.h"
+
+namespace ccd {
+
+enum class CommandAction { run, help, version, reject };
+
+struct CommandLine {
+  CommandAction action = CommandAction::run;
+  HostOptions host;
+  std::vector<std::string> station_arguments;  // in their order, for the station
+  std::string error;                           // why the command line was rejected
+};
+
+// Reads the arguments after the program's path. Touches no files.
+CommandLine parse_command_line(const std::vector<std::string>& arguments);
+// Loads the key script and makes sure every output file can be written, before anything
+// starts; a problem turns the action into reject with the reason in error.
+void prepare_host_files(CommandLine& line);
+// The board base the station will take from its own options: the last of -a, -b, -c,
+// -d (letters in either case), 0x120 without any.
+uint16_t station_board_base(const std::vector<std::string>& station_arguments);
+
+std::string usage_text(std::string_view program_name);
+std::string version_text();
+
+// The exit status of a refused command line; nothing has been started.
+inline constexpr int exit_bad_usage = 2;
+
+}  // namespace ccd

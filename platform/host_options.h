@@ -1,0 +1,32 @@
+#pragma once
+// What the command line asks of the host that runs the station: window or not, where
+// the keys come from, which clock and board, and the files to write.
+
+#include <cstdint>
+#include <string>
+
+#include "camsim/sim_board.h"
+#include "platform/graphics.h"
+#include "platform/key_script.h"
+
+namespace ccd {
+
+enum class ClockKind { real, virtual_time };
+enum class BoardKind { sim, ports };
+
+struct HostOptions {
+  bool headless = false;
+  std::string keys_path;  // empty: no key script
+  KeyScript key_script;   // loaded from keys_path before start-up
+  ClockKind clock = ClockKind::real;
+  BoardKind board = BoardKind::sim;
+  Adapter adapter = Adapter::vga;
+  uint16_t board_base = 0x120;  // from the station's own -a/-b/-c/-d
+  SimConfig sim;
+  std::string screenshot_path;
+  std::string transcript_path;
+  std::string port_trace_path;
+  std::string frame_store_path;
+};
+
+}  // namespace ccd

@@ -1,0 +1,70 @@
+#pragma once
+// What both hosts (headless and window) set up around a station run: the port bus
+// (simulated board or the machine's ports, traced when asked), the transcript file,
+// the script's screenshots, and the files written at exit.
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "files/atomic_file.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/host_options.h"
+#include "platform/platform.h"
+#include "platform/port_bus.h"
+#include "platform/tracing_bus.h"
+#include "platform/transcript.h"
+
+namespace ccd {
+
+class SimBoard;
+
+// Runs the station over a platform and a bus; returns the station's exit status. The
+// host knows nothing of the station itself: the program entry supplies this.
+using StationRunner = std::function<int(Platform& platform, PortBus& bus)>;
+
+// Exit statuses of a host run besides the station's own.
+inline constexpr int exit_output_failed = 1;  // the run ended, a requested file was not written
+inline constexpr int exit_cannot_start = 2;   // nothing was started
+
+enum class SessionOpen { opened, failed };
+
+class HostSession {
+ public:
+  explicit HostSession(const HostOptions& options);
+  ~HostSession();
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  // The bus first (the machine's ports are asked for before anything else runs),
+  // then the transcript and the port trace. On failure error says why.
+  SessionOpen open(Clock& clock, std::string& error);
+
+  PortBus& bus() { return *bus_; }
+  Transcript& transcript() { return transcript_; }
+  SimBoard* sim() { return sim_.get(); }
+
+  // A screenshot of the screen as it is now; a failure is reported on stderr and
+  // counted, and the run goes on.
+  void take_screenshot(const Graphics& graphics, const std::string& path);
+  // Writes the exit screenshot and frame store and completes the port trace; returns
+  // the exit status of the whole run.
+  int finish(int station_status, const Graphics& graphics);
+
+ private:
+  SessionOpen open_bus(Clock& clock, std::string& error);
+  void report_output_failure(const std::string& message);
+
+  const HostOptions& options_;
+  std::unique_ptr<SimBoard> sim_;
+  std::unique_ptr<PortBus> ports_;
+  std::unique_ptr<AtomicFile> trace_file_;
+  std::unique_ptr<TracingBus> tracing_;
+  PortBus* bus_ = nullptr;
+  Transcript transcript_;
+  int output_failures_ = 0;
+};
+
+}  // namespace ccd
