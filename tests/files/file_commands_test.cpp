@@ -1,0 +1,347 @@
+#include "files/file_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <memory>
+
+#include "files/packed_image.h"
+#include "files/scratch_directory.h"
+#include "files/scripted_station.h"
+#include "support/test_station.h"
+
+namespace ccd {
+namespace {
+
+using testing::read_bytes;
+using testing::ScratchDirectory;
+using testing::TestRig;
+using testing::write_bytes;
+
+std::vector<uint8_t> packed_bytes_of(const Frame& frame) {
+  MemorySink sink;
+  write_packed_image(sink, frame);
+  return sink.bytes;
+}
+
+// A headless station with the image path set to a fresh directory.
+class FileCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig_ = std::make_unique<TestRig>(options());
+    rig_->start();
+    s().settings.image_path = dir_.path() + "/";
+  }
+  virtual testing::RigOptions options() { return {}; }
+
+  Station& s() { return rig_->station(); }
+  std::vector<std::string> alerts() { return rig_->transcript().texts("alert"); }
+  std::vector<std::string> messages() { return rig_->transcript().texts("message"); }
+  std::vector<std::string> console() { return rig_->transcript().texts("console"); }
+
+  // Fills the active frame with a recognisable picture.
+  void paint_active_frame(uint16_t seed) {
+    Frame& f = s().active_frame();
+    for (size_t i = 0; i < frame_pixels; ++i) f[i] = static_cast<uint16_t>((i * seed) % 4096);
+  }
+  void type_name(const std::string& name) {
+    rig_->type(name);
+    rig_->keys({key::enter});
+  }
+
+  ScratchDirectory dir_;
+  std::unique_ptr<TestRig> rig_;
+};
+
+TEST_F(FileCommands, SaveWritesThePackedActiveFrame) {
+  paint_active_frame(7);
+  type_name("m42.ccd");
+  save_image_command(s());
+  EXPECT_EQ(read_bytes(dir_ / "m42.ccd"), packed_bytes_of(s().active_frame()));
+  EXPECT_EQ(messages(), (std::vector<std::string>{"File name:\n", "-- Saving --\nm42.ccd"}));
+  EXPECT_TRUE(alerts().empty());
+  EXPECT_EQ(dir_.names(), std::vector<std::string>{"m42.ccd"});
+}
+
+TEST_F(FileCommands, EscAtTheNamePromptChangesNothing) {
+  rig_->keys({'a', key::esc, key::esc});
+  save_image_command(s());
+  load_image_command(s());
+  EXPECT_TRUE(dir_.names().empty());
+  EXPECT_EQ(messages(), (std::vector<std::string>{"File name:\n", "File name:\n"}));
+}
+
+TEST_F(FileCommands, NameOfTwentyOneCharactersIsCutAtTwenty) {
+  type_name("abcdefghijklmnopqrstu");
+  save_image_command(s());
+  EXPECT_EQ(dir_.names(), std::vector<std::string>{"abcdefghijklmnopqrst"});
+}
+
+struct OverwriteCase {
+  int answer;
+  bool replaced;
+};
+
+class Overwrite : public FileCommands, public ::testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(Overwrite, OnlyNoKeepsTheOldFile) {
+  const std::vector<uint8_t> old_bytes = {1, 2, 3};
+  write_bytes(dir_ / "a.ccd", old_bytes);
+  paint_active_frame(3);
+  type_name("a.ccd");
+  rig_->keys({GetParam().answer});
+  save_image_command(s());
+  EXPECT_EQ(alerts(), std::vector<std::string>{"File exists!\nContinue? y/n"});
+  const auto now = read_bytes(dir_ / "a.ccd");
+  EXPECT_EQ(now, GetParam().replaced ? packed_bytes_of(s().active_frame()) : old_bytes);
+  EXPECT_EQ(dir_.names(), std::vector<std::string>{"a.ccd"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Overwrite,
+                         ::testing::Values(OverwriteCase{'n', false}, OverwriteCase{'N', false},
+                                           OverwriteCase{'y', true},
+                                           OverwriteCase{key::enter, true},
+                                           OverwriteCase{'q', true}));
+
+TEST_F(FileCommands, SaveIntoAMissingDirectoryIsDiskFull) {
+  s().settings.image_path = dir_ / "nowhere/";
+  type_name("a.ccd");
+  save_image_command(s());
+  EXPECT_EQ(alerts(), std::vector<std::string>{"Disk Full!"});
+  EXPECT_TRUE(dir_.names().empty());
+}
+
+TEST_F(FileCommands, SaveWithAnEmptyNameIsDiskFull) {
+  type_name("");
+  save_image_command(s());
+  EXPECT_EQ(alerts(), std::vector<std::string>{"Disk Full!"});
+  EXPECT_TRUE(dir_.names().empty());
+}
+
+// The file size limit makes the write fail part way, as a full disk does.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST_F(FileCommands, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+  const std::vector<uint8_t> old_bytes(100, 0x5A);
+  write_bytes(dir_ / "a.ccd", old_bytes);
+  paint_active_frame(11);
+  type_name("a.ccd");
+  rig_->keys({'y'});
+  {
+    FileSizeLimit limit(10000);
+    save_image_command(s());
+  }
+  EXPECT_EQ(alerts(), (std::vector<std::string>{"File exists!\nContinue? y/n", "Disk Full!"}));
+  EXPECT_EQ(read_bytes(dir_ / "a.ccd"), old_bytes);
+  EXPECT_EQ(dir_.names(), std::vector<std::string>{"a.ccd"});
+}
+
+TEST_F(FileCommands, FailedWriteOfANewFileLeavesNothing) {
+  type_name("b.ccd");
+  {
+    FileSizeLimit limit(4096);
+    save_image_command(s());
+  }
+  EXPECT_EQ(alerts(), std::vector<std::string>{"Disk Full!"});
+  EXPECT_TRUE(dir_.names().empty());
+}
+
+TEST_F(FileCommands, LoadReadsIntoTheActiveFrameAndDrawsIt) {
+  auto picture = std::make_unique<Frame>();
+  for (size_t i = 0; i < frame_pixels; ++i) (*picture)[i] = static_cast<uint16_t>(i % 4096);
+  write_bytes(dir_ / "pic.ccd", packed_bytes_of(*picture));
+  s().settings.active_frame = 3;
+  s().view.x_axis_flipped = 1;
+  s().view.negated = 1;
+  type_name("pic.ccd");
+  load_image_command(s());
+  EXPECT_EQ(s().frames[3], *picture);
+  EXPECT_EQ(s().view.x_axis_flipped, 0);
+  EXPECT_EQ(s().view.negated, 0);
+  EXPECT_EQ(messages()[0], "File name:\n");
+  EXPECT_EQ(messages()[1], "-- Loading --\npic.ccd");
+  EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(FileCommands, LoadReadsOnlyTheFirstImageOfALongerFile) {
+  std::vector<uint8_t> bytes(packed_image_bytes + 100, 0x22);
+  write_bytes(dir_ / "long.ccd", bytes);
+  type_name("long.ccd");
+  load_image_command(s());
+  EXPECT_EQ(s().active_frame()[0], 0x222);
+  EXPECT_TRUE(alerts().empty());
+}
+
+struct FailedLoadCase {
+  std::string name;
+  long file_bytes;  // -1: no file
+  const char* alert;
+};
+
+class FailedLoad : public FileCommands, public ::testing::WithParamInterface<FailedLoadCase> {};
+
+TEST_P(FailedLoad, KeepsTheActiveFrame) {
+  const FailedLoadCase& c = GetParam();
+  if (c.file_bytes >= 0) {
+    write_bytes(dir_ / c.name, std::vector<uint8_t>(static_cast<size_t>(c.file_bytes), 0x33));
+  }
+  paint_active_frame(5);
+  const Frame before = s().active_frame();
+  type_name(c.name);
+  load_image_command(s());
+  EXPECT_EQ(alerts(), std::vector<std::string>{c.alert});
+  EXPECT_EQ(s().active_frame(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FailedLoad,
+                         ::testing::Values(FailedLoadCase{"none.ccd", -1, "File not found"},
+                                           FailedLoadCase{
+                                               "", -1, "File not found"},  // the directory itself
+                                           FailedLoadCase{"empty.ccd", 0, "File too short"},
+                                           FailedLoadCase{"one.ccd", 1, "File too short"},
+                                           FailedLoadCase{"short.ccd", 47519, "File too short"}));
+
+TEST_F(FileCommands, TrailingBackslashOfTheImagePathIsTheSeparator) {
+  s().settings.image_path = dir_.path() + "\\";
+  type_name("w.ccd");
+  save_image_command(s());
+  EXPECT_EQ(dir_.names(), std::vector<std::string>{"w.ccd"});
+  EXPECT_EQ(image_file_path(s(), "w.ccd"), dir_ / "w.ccd");
+}
+
+// The listing flushes the keyboard before each wait, so its keys arrive a little later.
+class Directory : public ::testing::Test {
+ protected:
+  std::vector<std::string> list(const std::string& image_path, const std::string& script) {
+    testing::ScriptedStation station(script);
+    station.station().settings.image_path = image_path;
+    const size_t before = station.transcript().texts("console").size();
+    directory_command(station.station());
+    EXPECT_TRUE(station.used_up());
+    const auto lines = station.transcript().texts("console");
+    return {lines.begin() + static_cast<long>(before), lines.end()};
+  }
+  ScratchDirectory dir_;
+};
+
+TEST_F(Directory, ListsPackedImagesOnlySortedByName) {
+  for (const char* name :
+       {"b.ccd", "A.CCD", "c.Ccd", "notes.txt", "ccd", ".hidden.ccd", "d.ccd.bak"}) {
+    write_bytes(dir_ / name, {});
+  }
+  std::filesystem::create_directory(dir_ / "sub.ccd");
+  EXPECT_EQ(list(dir_.path() + "/", "wait:3600000 Enter"),
+            (std::vector<std::string>{"Directory of \n" + dir_.path() + "/*.ccd\n",
+                                      "  A.CCD      \n", "  b.ccd      \n", "  c.Ccd      \n",
+                                      "Press a key to continue\n"}));
+}
+
+TEST_F(Directory, TwentyNamesGiveTwoPages) {
+  for (int i = 0; i < 20; ++i) write_bytes(dir_ / ("f" + std::to_string(100 + i) + ".ccd"), {});
+  const auto lines = list(dir_.path() + "/", "wait:3600000 Space wait:3600000 Enter");
+  ASSERT_EQ(lines.size(), 23u);
+  EXPECT_EQ(lines[1], "  f100.ccd      \n");
+  EXPECT_EQ(lines[19], "  f118.ccd      \n");
+  EXPECT_EQ(lines[20], "Press any key for more\n");
+  EXPECT_EQ(lines[21], "  f119.ccd      \n");
+  EXPECT_EQ(lines[22], "Press a key to continue\n");
+}
+
+TEST_F(Directory, MissingDirectoryGivesHeadingAndEndOnly) {
+  const std::string path = dir_ / "gone\\";
+  EXPECT_EQ(list(path, "wait:3600000 Enter"),
+            (std::vector<std::string>{"Directory of \n" + path + "*.ccd\n",
+                                      "Press a key to continue\n"}));
+}
+
+TEST(DirectoryNames, PrefixWithoutSeparatorMatchesNameStarts) {
+  ScratchDirectory dir;
+  for (const char* name : {"IMGa.ccd", "imgb.CCD", "other.ccd", "img.txt"})
+    write_bytes(dir / name, {});
+  EXPECT_EQ(list_packed_images(dir / "img"), (std::vector<std::string>{"IMGa.ccd", "imgb.CCD"}));
+  EXPECT_EQ(list_packed_images(dir.path() + "/").size(), 3u);
+}
+
+TEST(FileExists, RegularFilesOnly) {
+  ScratchDirectory dir;
+  write_bytes(dir / "x", {});
+  EXPECT_TRUE(file_exists(dir / "x"));
+  EXPECT_FALSE(file_exists(dir / "y"));
+  EXPECT_FALSE(file_exists(dir.path()));
+  EXPECT_FALSE(file_exists(""));
+}
+
+class PortugueseFileCommands : public FileCommands {
+  testing::RigOptions options() override {
+    testing::RigOptions o;
+    o.messages = &messages_pt;
+    return o;
+  }
+};
+
+TEST_F(PortugueseFileCommands, MessagesOfThePortugueseSet) {
+  write_bytes(dir_ / "a.ccd", {1});
+  type_name("a.ccd");
+  rig_->keys({'y'});
+  save_image_command(s());  // replaced
+  type_name("zz");
+  load_image_command(s());
+  write_bytes(dir_ / "short", {1});
+  type_name("short");
+  load_image_command(s());
+  EXPECT_EQ(alerts(), (std::vector<std::string>{"Arq. EXISTE!\nContinua? y/n", "Nao encontrado",
+                                                "Arquivo curto!"}));
+  EXPECT_EQ(messages()[1], "-- Gravar --\na.ccd");
+  EXPECT_EQ(messages()[3], "-- Lendo   --\nzz");
+}
+
+class StartupLoad : public ::testing::Test {
+ protected:
+  ScratchDirectory dir_;
+  TestRig rig_;
+};
+
+TEST_F(StartupLoad, LoadsTheNameAsTypedIntoFrameOne) {
+  auto picture = std::make_unique<Frame>();
+  picture->fill(1234);
+  write_bytes(dir_ / "start.ccd", packed_bytes_of(*picture));
+  rig_.start();
+  rig_.station().settings.image_path = "/nonexistent/";  // not used by -l
+  rig_.station().file_name_buffer = dir_ / "start.ccd";
+  load_startup_image(rig_.station());
+  EXPECT_EQ(rig_.station().frames[1], *picture);
+  EXPECT_TRUE(rig_.transcript().texts("alert").empty());
+}
+
+TEST_F(StartupLoad, ShortOrMissingFileLeavesFrameOneZero) {
+  write_bytes(dir_ / "short.ccd", std::vector<uint8_t>(100, 0x44));
+  rig_.start();
+  for (const std::string& name : {dir_ / "short.ccd", dir_ / "missing.ccd"}) {
+    rig_.station().file_name_buffer = name;
+    load_startup_image(rig_.station());
+  }
+  for (uint16_t v : rig_.station().frames[1]) ASSERT_EQ(v, 0);
+  EXPECT_EQ(rig_.transcript().texts("alert"),
+            (std::vector<std::string>{"File too short", "File not found"}));
+}
+
+}  // namespace
+}  // namespace ccd
