@@ -1,18 +1,24 @@
 #pragma once
 // The simulated camera board: answers the board's wire protocol on the port bus so
-// the driver's real sequences make real pictures.
+// the driver's real sequences make real pictures. The board front end (ports,
+// display-controller registers, frame store, status and handshake, control and guide
+// lines) drives three parts that know nothing of each other: the sensor (the CCD and
+// its converter), the sky (what the telescope shows) and the mount (where it points).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "camsim/mount.h"
+#include "camsim/sensor.h"
+#include "camsim/sky.h"
 #include "platform/clock.h"
 #include "platform/port_bus.h"
 
 namespace ccd {
 
-enum class SimScene { stars, flat, dark };
 enum class SimFault { none, never_ready, stuck_busy, no_board };
 
 struct SimConfig {
@@ -23,6 +29,13 @@ struct SimConfig {
   bool reverse_lines = false;     // status bit 0x04
   bool frame_store_only = false;  // status bit 0x01
   bool long_frame = false;        // status bit 0x10
+  // Program time one port access takes (the ISA bus needs about a microsecond).
+  uint32_t access_us = 1;
+  // How long status_busy stays set after a clock-line write starts a conversion.
+  uint32_t conversion_us = 2;
+  sim::SensorConfig sensor;
+  sim::SkyConfig sky;
+  sim::MountConfig mount;
 };
 
 class SimBoard final : public PortBus {
@@ -31,8 +44,22 @@ class SimBoard final : public PortBus {
   ~SimBoard() override;
   void out(uint16_t port, uint8_t value) override;
   uint8_t in(uint16_t port) override;
+
   // The board's 64 KB frame store, address = high byte * 256 + low byte.
   const std::vector<uint8_t>& frame_store() const;
+  // Display-controller register bytes as written during set-up, by index.
+  const std::array<uint8_t, 256>& controller_registers() const;
+  uint8_t mode_register() const;
+  // The last bytes written to the control and guide ports.
+  uint8_t control_lines() const;
+  uint8_t guide_lines() const;
+  // The mount's pointing error now, in frame pixels: where every star image sits
+  // relative to its place in sky().stars().
+  sim::Offset star_offset() const;
+  double chip_temperature_c() const;
+  const sim::Sky& sky() const;
+  // Charge now in the pixel at image position (x, y).
+  float charge_e(int x, int y) const;
 
  private:
   struct Impl;
