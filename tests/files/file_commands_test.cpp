@@ -1,11 +1,10 @@
 #include "files/file_commands.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <memory>
 
+#include "files/file_size_limit.h"
 #include "files/packed_image.h"
 #include "files/scratch_directory.h"
 #include "files/scripted_station.h"
@@ -14,6 +13,7 @@
 namespace ccd {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::read_bytes;
 using testing::ScratchDirectory;
 using testing::TestRig;
@@ -118,26 +118,6 @@ TEST_F(FileCommands, SaveWithAnEmptyNameIsDiskFull) {
   EXPECT_EQ(alerts(), std::vector<std::string>{"Disk Full!"});
   EXPECT_TRUE(dir_.names().empty());
 }
-
-// The file size limit makes the write fail part way, as a full disk does.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*old_handler_)(int) = nullptr;
-};
 
 TEST_F(FileCommands, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   const std::vector<uint8_t> old_bytes(100, 0x5A);

@@ -1,0 +1,269 @@
+#include "tools/levelspan/levelspan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "files/file_size_limit.h"
+#include "files/packed_image.h"
+#include "files/scratch_directory.h"
+#include "tools/fits_builder.h"
+#include "tools/tool_run.h"
+#include "tools/unpackraw/unpackraw.h"
+
+namespace ccd::tools {
+namespace {
+
+using ccd::testing::fits_file;
+using ccd::testing::image_cards;
+using ccd::testing::integer_card;
+using ccd::testing::read_bytes;
+using ccd::testing::run_tool;
+using ccd::testing::ScratchDirectory;
+using ccd::testing::value_at;
+using ccd::testing::write_bytes;
+
+std::vector<uint16_t> ramp(uint16_t first, uint16_t last) {
+  std::vector<uint16_t> values;
+  for (uint32_t v = first; v <= last; ++v) values.push_back(static_cast<uint16_t>(v));
+  return values;
+}
+
+struct Rescaled {
+  LevelSpan levels;
+  std::vector<uint8_t> bytes;
+  std::vector<uint64_t> progress;
+};
+
+Rescaled rescale(const std::vector<uint8_t>& file) {
+  Rescaled out;
+  out.levels = measure_levels(file);
+  EXPECT_EQ(out.levels.status, FitsStatus::ok);
+  MemorySink sink;
+  EXPECT_EQ(
+      write_rescaled(file, out.levels, sink, [&](uint64_t kb) { out.progress.push_back(kb); }),
+      RescaleStatus::written);
+  out.bytes = sink.bytes;
+  return out;
+}
+
+// The FITS file unpackraw makes of a packed file holding these values (cycled).
+std::vector<uint8_t> unpacked_fits(const std::vector<uint16_t>& values) {
+  std::vector<uint8_t> packed;
+  for (size_t k = 0; k < packed_pair_count; ++k) {
+    for (uint8_t byte :
+         pack_pair(values[(2 * k) % values.size()], values[(2 * k + 1) % values.size()])) {
+      packed.push_back(byte);
+    }
+  }
+  MemorySink sink;
+  EXPECT_EQ(unpack_to_fits(packed, sink), UnpackStatus::converted);
+  return sink.bytes;
+}
+
+TEST(Levelspan, AlfaOfTwoMapsTheEndsAndTheMiddle) {
+  const auto values = ramp(100, 16483);  // 16,384 values: 128 x 128
+  const auto out = rescale(fits_file(image_cards(128, 128), values));
+  EXPECT_EQ(out.levels.minimo, 100);
+  EXPECT_EQ(out.levels.maximo, 16483);
+  EXPECT_EQ(value_at(out.bytes, 2880, 0), 1);                // 100
+  EXPECT_EQ(value_at(out.bytes, 2880, 16483 - 100), 32767);  // 16483
+  EXPECT_EQ(value_at(out.bytes, 2880, 8291 - 100), 16383);   // 8291
+}
+
+TEST(Levelspan, AlfaOfOneAddsOne) {
+  const auto values = ramp(0, 32766);
+  const auto out = rescale(fits_file(image_cards(32767, 1), values));
+  for (size_t i = 0; i < values.size(); ++i) ASSERT_EQ(value_at(out.bytes, 2880, i), values[i] + 1);
+}
+
+TEST(Levelspan, UnpackrawFileKeepsItsHeaderAndSize) {
+  const auto in = unpacked_fits({0, 4095, 17, 2000});
+  const auto out = rescale(in);
+  EXPECT_EQ(out.levels.image.data_offset, 2880u);
+  EXPECT_EQ(out.levels.minimo, 0);
+  EXPECT_EQ(out.levels.maximo, 32760);
+  ASSERT_EQ(out.bytes.size(), unpacked_fits_bytes);
+  EXPECT_TRUE(std::equal(in.begin(), in.begin() + 2880, out.bytes.begin()));
+  EXPECT_EQ(value_at(out.bytes, 2880, 0), 1);
+  EXPECT_EQ(value_at(out.bytes, 2880, 1), 32767);
+}
+
+// 1024 x 8 = 0x2000: the first data byte is a space, which must not move the data start.
+TEST(Levelspan, FirstDataByteOfSpaceKeepsTheDataStart) {
+  const auto out = rescale(unpacked_fits({1024, 0, 4095}));
+  EXPECT_EQ(out.levels.image.data_offset, 2880u);
+  EXPECT_EQ(value_at(out.bytes, 2880, 1), 1);
+  EXPECT_EQ(value_at(out.bytes, 2880, 2), 32767);
+}
+
+TEST(Levelspan, ProgressAfterEachGroupEndsAt64) {
+  const auto out = rescale(unpacked_fits({0, 100}));
+  ASSERT_EQ(out.progress.size(), 192u);
+  EXPECT_EQ(out.progress.front(), (2880u + 330u) >> 10);
+  EXPECT_EQ(out.progress.back(), 64u);
+}
+
+TEST(Levelspan, ValuesAreSigned16Bit) {
+  const auto out = rescale(fits_file(image_cards(3, 1), {0xFFFF, 0x0000, 0x0001}));
+  EXPECT_EQ(out.levels.minimo, -1);
+  EXPECT_EQ(out.levels.maximo, 1);
+  EXPECT_EQ(value_at(out.bytes, 2880, 0), 1);
+  EXPECT_EQ(value_at(out.bytes, 2880, 1), 16384);
+  EXPECT_EQ(value_at(out.bytes, 2880, 2), 32767);
+}
+
+TEST(Levelspan, DataStartAfterALongerHeader) {
+  std::vector<std::string> cards = image_cards(2, 2);
+  for (int i = 0; i < 40; ++i) cards.push_back("COMMENT   card " + std::to_string(i));
+  const auto file = fits_file(cards, {10, 20, 30, 40});
+  const auto out = rescale(file);
+  EXPECT_EQ(out.levels.image.data_offset, 5760u);
+  EXPECT_EQ(out.bytes.size(), 8640u);  // data padded to the record
+  EXPECT_EQ(value_at(out.bytes, 5760, 3), 32767);
+}
+
+struct BadFits {
+  std::string what;
+  std::vector<uint8_t> file;
+  FitsStatus status;
+  const char* message;
+};
+
+std::vector<uint8_t> truncated(std::vector<uint8_t> file, size_t size) {
+  file.resize(size);
+  return file;
+}
+
+std::vector<uint8_t> with_card(size_t index, const std::string& card, long naxis1 = 2,
+                               long naxis2 = 2) {
+  auto cards = image_cards(naxis1, naxis2);
+  cards[index] = card;
+  return fits_file(cards, {1, 2, 3, 4});
+}
+
+const std::vector<BadFits> bad_fits = {
+    {"empty", {}, FitsStatus::not_image, levelspan_text::not_image},
+    {"four_cards", truncated(fits_file(image_cards(2, 2), {1, 2, 3, 4}), 399),
+     FitsStatus::not_image, levelspan_text::not_image},
+    {"simple_false", with_card(0, "SIMPLE  =                    F"), FitsStatus::not_image,
+     levelspan_text::not_image},
+    {"bitpix_8", with_card(1, integer_card("BITPIX", 8)), FitsStatus::not_image,
+     levelspan_text::not_image},
+    {"bitpix_minus_16", with_card(1, integer_card("BITPIX", -16)), FitsStatus::not_image,
+     levelspan_text::not_image},
+    {"naxis_3", with_card(2, integer_card("NAXIS", 3)), FitsStatus::not_image,
+     levelspan_text::not_image},
+    {"naxis1_not_fourth", with_card(3, integer_card("NAXIS2", 2)), FitsStatus::not_image,
+     levelspan_text::not_image},
+    {"naxis2_text", with_card(4, "NAXIS2  = 'abc'"), FitsStatus::not_image,
+     levelspan_text::not_image},
+    {"naxis1_negative", fits_file(image_cards(-2, 2), {1, 2, 3, 4}), FitsStatus::bad_axes,
+     levelspan_text::bad_axes},
+    {"naxis2_zero", fits_file(image_cards(2, 0), {}), FitsStatus::bad_axes,
+     levelspan_text::bad_axes},
+    {"naxis1_absurd", fits_file(image_cards(40000, 1), {1, 2}), FitsStatus::bad_axes,
+     levelspan_text::bad_axes},
+    {"naxis_huge", fits_file(image_cards(999999999, 999999999), {1, 2}), FitsStatus::bad_axes,
+     levelspan_text::bad_axes},
+    {"no_end", fits_file(image_cards(2, 2), {1, 2, 3, 4}, false), FitsStatus::no_end,
+     levelspan_text::no_end},
+    {"short_data", fits_file(image_cards(100, 100), {1, 2, 3}), FitsStatus::short_data,
+     levelspan_text::short_data},
+    {"header_only", truncated(fits_file(image_cards(2, 2), {1, 2, 3, 4}), 2880),
+     FitsStatus::short_data, levelspan_text::short_data},
+    {"flat", fits_file(image_cards(2, 2), {7, 7, 7, 7}), FitsStatus::flat_image,
+     levelspan_text::flat_image},
+};
+
+class LevelspanBadInput : public ::testing::TestWithParam<BadFits> {
+ protected:
+  ScratchDirectory dir_;
+};
+
+TEST_P(LevelspanBadInput, IsReportedAndWritesNothing) {
+  const BadFits& c = GetParam();
+  EXPECT_EQ(measure_levels(c.file).status, c.status);
+  write_bytes(dir_ / "in.fits", c.file);
+  write_bytes(dir_ / "old.fits", {4, 2});
+  for (const char* output : {"new.fits", "old.fits"}) {
+    const auto run = run_tool(run_levelspan, {dir_ / "in.fits", dir_ / output});
+    EXPECT_EQ(run.status, exit_failed);
+    EXPECT_NE(run.printed.find(c.message), std::string::npos) << run.printed;
+  }
+  EXPECT_EQ(dir_.names(), (std::vector<std::string>{"in.fits", "old.fits"}));
+  EXPECT_EQ(read_bytes(dir_ / "old.fits"), (std::vector<uint8_t>{4, 2}));
+  EXPECT_EQ(read_bytes(dir_ / "in.fits"), c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LevelspanBadInput, ::testing::ValuesIn(bad_fits),
+                         [](const auto& info) { return info.param.what; });
+
+class LevelspanProgram : public ::testing::Test {
+ protected:
+  ScratchDirectory dir_;
+};
+
+TEST_F(LevelspanProgram, PrintsTheLevelsAndWritesTheOutput) {
+  const auto in = unpacked_fits({0, 4095, 100});
+  write_bytes(dir_ / "in.fits", in);
+  const auto run = run_tool(run_levelspan, {dir_ / "in.fits", dir_ / "out.fits"});
+  EXPECT_EQ(run.status, exit_converted);
+  EXPECT_EQ(run.printed, "Max=32760  Min=0\nTransformando " + (dir_ / "in.fits") + " ...\n");
+  EXPECT_EQ(read_bytes(dir_ / "out.fits"), rescale(in).bytes);
+}
+
+TEST_F(LevelspanProgram, ProgressGoesToATerminalOnly) {
+  write_bytes(dir_ / "in.fits", unpacked_fits({0, 4095}));
+  const auto run = run_tool(run_levelspan, {dir_ / "in.fits", dir_ / "out.fits"}, true);
+  EXPECT_EQ(run.status, exit_converted);
+  EXPECT_NE(run.printed.find("\x1b[25;60H            \x1b[25;60HDim= 64kb"), std::string::npos);
+  EXPECT_NE(run.printed.find("Dim=  3kb"), std::string::npos);
+}
+
+TEST_F(LevelspanProgram, FlatImagePrintsTheLevelsThenRefuses) {
+  write_bytes(dir_ / "in.fits", fits_file(image_cards(2, 2), {7, 7, 7, 7}));
+  const auto run = run_tool(run_levelspan, {dir_ / "in.fits", dir_ / "out.fits"});
+  EXPECT_EQ(run.printed, std::string("Max=7  Min=7\n") + levelspan_text::flat_image);
+}
+
+TEST_F(LevelspanProgram, UsageAndSameNames) {
+  write_bytes(dir_ / "a", unpacked_fits({0, 1}));
+  const auto usage = run_tool(run_levelspan, {dir_ / "a"});
+  EXPECT_EQ(usage.status, exit_usage);
+  EXPECT_EQ(usage.printed, "\n\nLinha de Comando:- levelspan arquivo.inp arquivo.out \n\n");
+  std::filesystem::create_hard_link(dir_ / "a", dir_ / "hard");
+  for (const std::string& output : {dir_ / "a", dir_ / "./a", dir_ / "hard"}) {
+    const auto run = run_tool(run_levelspan, {dir_ / "a", output});
+    EXPECT_EQ(run.status, exit_failed);
+    EXPECT_EQ(run.printed, "\n\n O nome dos arquivos devem ser diferentes \n\n");
+  }
+  // The same names are refused before the input is even looked at.
+  EXPECT_EQ(run_tool(run_levelspan, {"missing", "missing"}).printed,
+            "\n\n O nome dos arquivos devem ser diferentes \n\n");
+  EXPECT_EQ(read_bytes(dir_ / "a"), unpacked_fits({0, 1}));
+  EXPECT_EQ(dir_.names(), (std::vector<std::string>{"a", "hard"}));
+}
+
+TEST_F(LevelspanProgram, MissingInputAndUnwritableOutput) {
+  const auto missing = run_tool(run_levelspan, {dir_ / "none", dir_ / "out"});
+  EXPECT_EQ(missing.status, exit_failed);
+  EXPECT_EQ(missing.printed, levelspan_text::no_input);
+  write_bytes(dir_ / "in.fits", unpacked_fits({0, 1}));
+  const auto nowhere = run_tool(run_levelspan, {dir_ / "in.fits", dir_ / "no/out"});
+  EXPECT_EQ(nowhere.status, exit_failed);
+  EXPECT_NE(nowhere.printed.find(levelspan_text::cannot_write), std::string::npos);
+  write_bytes(dir_ / "out", {1});
+  ccd::testing::ToolRun full;
+  {
+    ccd::testing::FileSizeLimit limit(50000);
+    full = run_tool(run_levelspan, {dir_ / "in.fits", dir_ / "out"});
+  }
+  EXPECT_EQ(full.status, exit_failed);
+  EXPECT_NE(full.printed.find(levelspan_text::cannot_write), std::string::npos);
+  EXPECT_EQ(read_bytes(dir_ / "out"), std::vector<uint8_t>{1});
+  EXPECT_EQ(dir_.names(), (std::vector<std::string>{"in.fits", "out"}));
+}
+
+}  // namespace
+}  // namespace ccd::tools
