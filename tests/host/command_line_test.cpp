@@ -1,0 +1,227 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace ccd {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, DefaultsWithoutArguments) {
+  CommandLine line = parse_command_line({});
+  EXPECT_EQ(line.action, CommandAction::run);
+  EXPECT_FALSE(line.host.headless);
+  EXPECT_EQ(line.host.clock, ClockKind::real);
+  EXPECT_EQ(line.host.board, BoardKind::sim);
+  EXPECT_EQ(line.host.adapter, Adapter::vga);
+  EXPECT_EQ(line.host.board_base, 0x120);
+  EXPECT_TRUE(line.host.keys_path.empty());
+  EXPECT_TRUE(line.station_arguments.empty());
+}
+
+TEST(CommandLine, StationOptionsPassThroughUntouchedInOrder) {
+  Args args{"-b", "-lIMG 1.ccd", "--headless", "plain", "-", "-e", "-P3", "-x"};
+  CommandLine line = parse_command_line(args);
+  ASSERT_EQ(line.action, CommandAction::run) << line.error;
+  EXPECT_EQ(line.station_arguments, (Args{"-b", "-lIMG 1.ccd", "plain", "-", "-e", "-P3", "-x"}));
+  EXPECT_TRUE(line.host.headless);
+}
+
+TEST(CommandLine, DoubleDashHandsTheRestToTheStation) {
+  CommandLine line = parse_command_line({"--clock=virtual", "--", "--headless", "-c"});
+  ASSERT_EQ(line.action, CommandAction::run) << line.error;
+  EXPECT_FALSE(line.host.headless);
+  EXPECT_EQ(line.host.clock, ClockKind::virtual_time);
+  EXPECT_EQ(line.station_arguments, (Args{"--headless", "-c"}));
+  EXPECT_EQ(line.host.board_base, 0x320);
+}
+
+struct BaseCase {
+  Args arguments;
+  uint16_t base;
+};
+
+class BoardBase : public ::testing::TestWithParam<BaseCase> {};
+
+// The host needs the base before the station reads its options (to ask for the ports
+// and to put the simulated board there); it takes it by the station's own rule.
+TEST_P(BoardBase, LastBaseLetterWinsInEitherCase) {
+  CommandLine line = parse_command_line(GetParam().arguments);
+  ASSERT_EQ(line.action, CommandAction::run) << line.error;
+  EXPECT_EQ(line.host.board_base, GetParam().base);
+  EXPECT_EQ(line.host.sim.base, GetParam().base);
+  EXPECT_EQ(station_board_base(GetParam().arguments), GetParam().base);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, BoardBase,
+    ::testing::Values(BaseCase{{}, 0x120}, BaseCase{{"-B"}, 0x130}, BaseCase{{"-c"}, 0x320},
+                      BaseCase{{"-D"}, 0x330}, BaseCase{{"-b", "-a"}, 0x120},
+                      BaseCase{{"-d", "-lb.ccd", "-e"}, 0x330}, BaseCase{{"b", "-", "c"}, 0x120},
+                      BaseCase{{"-bogus"}, 0x130}, BaseCase{{"-c", "--headless", "-Axyz"}, 0x120}));
+
+TEST(CommandLine, EveryLongOptionIsRead) {
+  CommandLine line = parse_command_line(
+      {"--headless", "--keys=run.keys", "--clock=virtual", "--screenshot=out/s.PNG",
+       "--transcript=t.txt", "--port-trace=p.txt", "--frame-store=fs.png", "--adapter=ega"});
+  ASSERT_EQ(line.action, CommandAction::run) << line.error;
+  const HostOptions& h = line.host;
+  EXPECT_TRUE(h.headless);
+  EXPECT_EQ(h.keys_path, "run.keys");
+  EXPECT_EQ(h.clock, ClockKind::virtual_time);
+  EXPECT_EQ(h.screenshot_path, "out/s.PNG");
+  EXPECT_EQ(h.transcript_path, "t.txt");
+  EXPECT_EQ(h.port_trace_path, "p.txt");
+  EXPECT_EQ(h.frame_store_path, "fs.png");
+  EXPECT_EQ(h.adapter, Adapter::ega);
+  EXPECT_EQ(h.board, BoardKind::sim);
+}
+
+TEST(CommandLine, LaterOptionsOverrideEarlierOnes) {
+  CommandLine line = parse_command_line({"--clock=virtual", "--clock=real", "--board=ports",
+                                         "--board=sim", "--adapter=ega", "--adapter=vga"});
+  ASSERT_EQ(line.action, CommandAction::run) << line.error;
+  EXPECT_EQ(line.host.clock, ClockKind::real);
+  EXPECT_EQ(line.host.board, BoardKind::sim);
+  EXPECT_EQ(line.host.adapter, Adapter::vga);
+}
+
+struct ActionCase {
+  Args arguments;
+  CommandAction action;
+  const char* message;  // part of the error, for a rejected line
+};
+
+class Actions : public ::testing::TestWithParam<ActionCase> {};
+
+TEST_P(Actions, AreDecidedBeforeAnythingStarts) {
+  CommandLine line = parse_command_line(GetParam().arguments);
+  EXPECT_EQ(line.action, GetParam().action) << line.error;
+  EXPECT_NE(line.error.find(GetParam().message), std::string::npos) << line.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Actions,
+    ::testing::Values(
+        ActionCase{{"--help"}, CommandAction::help, ""},
+        ActionCase{{"--version"}, CommandAction::version, ""},
+        ActionCase{{"--version", "--help"}, CommandAction::help, ""},
+        ActionCase{{"--help", "--version"}, CommandAction::help, ""},
+        ActionCase{{"--board=ports"}, CommandAction::run, ""},
+        ActionCase{{"--help", "--bogus"}, CommandAction::reject, "unknown option --bogus"},
+        ActionCase{{"--bogus=1"}, CommandAction::reject, "unknown option --bogus"},
+        ActionCase{{"--Headless"}, CommandAction::reject, "unknown option --Headless"},
+        ActionCase{{"--headless=yes"}, CommandAction::reject, "--headless takes no value"},
+        ActionCase{{"--help=all"}, CommandAction::reject, "--help takes no value"},
+        ActionCase{{"--keys"}, CommandAction::reject, "--keys needs a value"},
+        ActionCase{{"--keys="}, CommandAction::reject, "--keys needs a file name"},
+        ActionCase{{"--clock=fast"}, CommandAction::reject, "--clock must be real or virtual"},
+        ActionCase{{"--clock="}, CommandAction::reject, "--clock must be real or virtual"},
+        ActionCase{{"--board=isa"}, CommandAction::reject, "--board must be sim or ports"},
+        ActionCase{{"--adapter=cga"}, CommandAction::reject, "--adapter must be vga or ega"},
+        ActionCase{{"--screenshot=a.jpg"}, CommandAction::reject, "ending in .png"},
+        ActionCase{{"--screenshot="}, CommandAction::reject, "--screenshot needs a file name"},
+        ActionCase{{"--frame-store=.png"}, CommandAction::reject, "ending in .png"},
+        ActionCase{{"--transcript="}, CommandAction::reject, "--transcript needs a file name"},
+        ActionCase{{"--port-trace="}, CommandAction::reject, "--port-trace needs a file name"},
+        ActionCase{{"--board=ports", "--frame-store=f.png"},
+                   CommandAction::reject,
+                   "--frame-store needs the simulated board"},
+        ActionCase{{"--sim-no-such-setting=3"}, CommandAction::reject, "no-such-setting"},
+        ActionCase{{"--sim-"}, CommandAction::reject, "unknown option --sim-"}));
+
+// Files the command line names, checked before start-up.
+class HostFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("command_line_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(dir_);
+  }
+  std::string path(const std::string& name) { return (dir_ / name).string(); }
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(path(name)) << text;
+    return path(name);
+  }
+  CommandLine prepared(const Args& arguments) {
+    CommandLine line = parse_command_line(arguments);
+    prepare_host_files(line);
+    return line;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(HostFiles, KeyScriptIsLoadedBeforeStartUp) {
+  CommandLine line = prepared({"--keys=" + write("ok.keys", "Down wait:5 Enter")});
+  ASSERT_EQ(line.action, CommandAction::run) << line.error;
+  EXPECT_EQ(line.host.key_script.events.size(), 2u);
+}
+
+TEST_F(HostFiles, MissingOrMalformedKeyScriptIsRefused) {
+  CommandLine missing = prepared({"--keys=" + path("none.keys")});
+  EXPECT_EQ(missing.action, CommandAction::reject);
+  EXPECT_NE(missing.error.find("none.keys"), std::string::npos) << missing.error;
+  CommandLine bad = prepared({"--keys=" + write("bad.keys", "Down\nwait:x")});
+  EXPECT_EQ(bad.action, CommandAction::reject);
+  EXPECT_NE(bad.error.find("line 2"), std::string::npos) << bad.error;
+  EXPECT_NE(bad.error.find("\"wait:x\""), std::string::npos) << bad.error;
+}
+
+TEST_F(HostFiles, OutputsInAMissingDirectoryAreRefused) {
+  for (std::string option : {"--screenshot=", "--transcript=", "--port-trace=", "--frame-store="}) {
+    CommandLine line = prepared({option + path("no/such/dir/out.png")});
+    EXPECT_EQ(line.action, CommandAction::reject) << option;
+    EXPECT_NE(line.error.find("no directory"), std::string::npos) << line.error;
+  }
+}
+
+TEST_F(HostFiles, OutputThatIsADirectoryIsRefused) {
+  std::filesystem::create_directories(path("taken.png"));
+  CommandLine line = prepared({"--screenshot=" + path("taken.png")});
+  EXPECT_EQ(line.action, CommandAction::reject);
+  EXPECT_NE(line.error.find("is a directory"), std::string::npos) << line.error;
+}
+
+TEST_F(HostFiles, ScriptScreenshotsAreCheckedToo) {
+  std::string keys = write("shots.keys", "shot:" + path("gone/a.png"));
+  CommandLine line = prepared({"--keys=" + keys});
+  EXPECT_EQ(line.action, CommandAction::reject);
+  EXPECT_NE(line.error.find("gone"), std::string::npos) << line.error;
+}
+
+TEST_F(HostFiles, OutputsInAReadOnlyDirectoryAreRefused) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write into any directory";
+  std::filesystem::create_directories(path("ro"));
+  ::chmod(path("ro").c_str(), 0555);
+  CommandLine line = prepared({"--transcript=" + path("ro/t.txt")});
+  EXPECT_EQ(line.action, CommandAction::reject);
+  EXPECT_NE(line.error.find("not writable"), std::string::npos) << line.error;
+}
+
+TEST_F(HostFiles, GoodOutputsPass) {
+  CommandLine line = prepared({"--screenshot=" + path("s.png"), "--transcript=" + path("t"),
+                               "--port-trace=" + path("p"), "--frame-store=" + path("f.png")});
+  EXPECT_EQ(line.action, CommandAction::run) << line.error;
+}
+
+TEST(Usage, NamesTheHostOptionsAndTheVersion) {
+  std::string usage = usage_text("ccdstation");
+  for (const char* option : {"--headless", "--keys=FILE", "--clock=real|virtual",
+                             "--screenshot=", "--transcript=", "--board=sim|ports", "--port-trace=",
+                             "--frame-store=", "--adapter=vga|ega", "--sim-", "-lFILE"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  EXPECT_EQ(version_text(), std::string("ccdstation ") + CCD_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace ccd

@@ -1,0 +1,203 @@
+// Runs the built station programs headless on the virtual clock, as a script or a
+// user at a terminal would, and looks at their exit status and the files they write.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace ccd {
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct PngHeader {
+  bool valid = false;
+  uint32_t width = 0, height = 0;
+  int color_type = -1;  // 0 grey, 2 RGB
+};
+
+uint32_t big_endian(const unsigned char* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+PngHeader read_png_header(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  unsigned char bytes[26] = {};
+  PngHeader header;
+  if (!file.read(reinterpret_cast<char*>(bytes), sizeof bytes)) return header;
+  static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  header.valid = std::equal(signature, signature + 8, bytes) &&
+                 std::string(reinterpret_cast<char*>(bytes + 12), 4) == "IHDR";
+  header.width = big_endian(bytes + 16);
+  header.height = big_endian(bytes + 20);
+  header.color_type = bytes[25];
+  return header;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class StationProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("end_to_end_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(path(name)) << text;
+    return path(name);
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream file(path(name), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
+
+  // Runs a program of the build in the test's directory; returns its exit status.
+  int run(const std::string& program, const Args& arguments) {
+    std::string command = "cd " + quoted(dir_.string()) + " && " +
+                          quoted(std::string(CCD_BINARY_DIR) + "/" + program);
+    for (const std::string& a : arguments) command += " " + quoted(a);
+    command += " >stdout.txt 2>stderr.txt";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  int run_headless(const std::string& program, Args arguments) {
+    arguments.insert(arguments.begin(), {"--headless", "--clock=virtual"});
+    return run(program, arguments);
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(StationProgram, ScriptThatEndsLeavesWithStatusZeroAndWritesItsFiles) {
+  write("menu.keys", "Down Down wait:2000 Up # then the script ends\n");
+  ASSERT_EQ(run_headless("ccdstation",
+                         {"--keys=menu.keys", "--screenshot=exit.png", "--transcript=events.txt"}),
+            0)
+      << read("stderr.txt");
+  PngHeader shot = read_png_header(path("exit.png"));
+  EXPECT_TRUE(shot.valid);
+  EXPECT_EQ(shot.width, 320u);
+  EXPECT_EQ(shot.height, 200u);
+  EXPECT_EQ(shot.color_type, 2);
+  std::string transcript = read("events.txt");
+  EXPECT_NE(transcript.find("message\tPress ALT-X\\n to exit\n"), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("console\tInitializing...\\n\n"), std::string::npos) << transcript;
+}
+
+TEST_F(StationProgram, WithoutAScriptTheHeadlessRunEndsAtTheFirstKey) {
+  EXPECT_EQ(run_headless("ccdstation", {}), 0) << read("stderr.txt");
+  EXPECT_EQ(run_headless("ccdstation_pt", {}), 0) << read("stderr.txt");
+}
+
+TEST_F(StationProgram, PortugueseBuildShowsItsOwnHint) {
+  ASSERT_EQ(run_headless("ccdstation_pt", {"--transcript=pt.txt"}), 0) << read("stderr.txt");
+  std::string transcript = read("pt.txt");
+  EXPECT_NE(transcript.find("message\tPrec. ALT-X\\n Abando.\n"), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("console\tInicializando..\\n\n"), std::string::npos) << transcript;
+}
+
+TEST_F(StationProgram, SixteenColourModeFromTheAdapterOrOptionE) {
+  ASSERT_EQ(run_headless("ccdstation", {"--adapter=ega", "--screenshot=ega.png"}), 0);
+  PngHeader ega = read_png_header(path("ega.png"));
+  EXPECT_EQ(ega.width, 640u);
+  EXPECT_EQ(ega.height, 350u);
+  ASSERT_EQ(run_headless("ccdstation", {"-e", "--screenshot=e.png"}), 0);
+  PngHeader forced = read_png_header(path("e.png"));
+  EXPECT_EQ(forced.width, 640u);
+  EXPECT_EQ(forced.height, 350u);
+}
+
+TEST_F(StationProgram, ScriptScreenshotsAreTakenDuringTheRun) {
+  write("shots.keys", "shot:first.png Down shot:second.png\n");
+  ASSERT_EQ(run_headless("ccdstation", {"--keys=shots.keys"}), 0) << read("stderr.txt");
+  EXPECT_TRUE(read_png_header(path("first.png")).valid);
+  EXPECT_TRUE(read_png_header(path("second.png")).valid);
+  // The menu highlight moved between the two.
+  EXPECT_NE(read("first.png"), read("second.png"));
+}
+
+TEST_F(StationProgram, FrameStoreAndPortTraceAreWritten) {
+  ASSERT_EQ(run_headless("ccdstation", {"--frame-store=store.png", "--port-trace=ports.txt"}), 0)
+      << read("stderr.txt");
+  PngHeader store = read_png_header(path("store.png"));
+  EXPECT_TRUE(store.valid);
+  EXPECT_EQ(store.width, 256u);
+  EXPECT_EQ(store.height, 256u);
+  EXPECT_EQ(store.color_type, 0);
+  std::istringstream trace(read("ports.txt"));
+  std::string line;
+  int lines = 0;
+  while (std::getline(trace, line)) {
+    ++lines;
+    EXPECT_TRUE(line.rfind("out 0x", 0) == 0 || line.rfind("in 0x", 0) == 0) << line;
+  }
+  EXPECT_GT(lines, 0);
+}
+
+TEST_F(StationProgram, BaseOptionMovesTheTracedPorts) {
+  ASSERT_EQ(run_headless("ccdstation", {"-D", "--port-trace=ports.txt"}), 0) << read("stderr.txt");
+  std::istringstream trace(read("ports.txt"));
+  std::string direction, port, value;
+  int accesses = 0;
+  while (trace >> direction >> port >> value) {
+    ++accesses;
+    unsigned long number = std::stoul(port, nullptr, 16);
+    EXPECT_GE(number, 0x330u) << port;
+    EXPECT_LE(number, 0x339u) << port;
+  }
+  EXPECT_GT(accesses, 0);
+}
+
+struct BadRun {
+  const char* name;
+  Args arguments;
+  const char* message;  // on stderr
+};
+
+class BadInput : public StationProgram, public ::testing::WithParamInterface<BadRun> {};
+
+TEST_P(BadInput, IsRefusedWithStatusTwoAndNothingWritten) {
+  write("bad.keys", "Down\n  Dwn\n");
+  Args arguments = GetParam().arguments;
+  arguments.push_back("--screenshot=never.png");
+  EXPECT_EQ(run_headless("ccdstation", arguments), 2);
+  EXPECT_NE(read("stderr.txt").find(GetParam().message), std::string::npos) << read("stderr.txt");
+  EXPECT_FALSE(exists("never.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, BadInput,
+    ::testing::Values(
+        BadRun{"unknown_option", {"--colour=red"}, "unknown option --colour"},
+        BadRun{"bad_clock", {"--clock=fast"}, "--clock must be real or virtual"},
+        BadRun{"missing_script", {"--keys=none.keys"}, "none.keys"},
+        BadRun{"malformed_script", {"--keys=bad.keys"}, "line 2: unknown token \"Dwn\""},
+        BadRun{"transcript_in_missing_directory", {"--transcript=no/dir/t.txt"}, "no directory"},
+        BadRun{"unknown_simulator_setting", {"--sim-nonsense=1"}, "nonsense"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StationProgram, HelpAndVersion) {
+  EXPECT_EQ(run("ccdstation", {"--help"}), 0);
+  EXPECT_NE(read("stdout.txt").find("--headless"), std::string::npos);
+  EXPECT_EQ(run("ccdstation", {"--version"}), 0);
+  EXPECT_EQ(read("stdout.txt"), std::string("ccdstation ") + CCD_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace ccd

@@ -1,0 +1,180 @@
+#include "platform/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/keyboard.h"
+
+namespace ccd {
+namespace {
+
+using Kind = ScriptEvent::Kind;
+
+// One event written compactly: a key code, or a shot path, with its delay.
+struct Expected {
+  Kind kind;
+  int code;
+  const char* path;
+  uint32_t delay_ms;
+};
+
+Expected k(int code, uint32_t delay_ms = 0) { return {Kind::key, code, "", delay_ms}; }
+Expected shot(const char* path, uint32_t delay_ms = 0) { return {Kind::shot, 0, path, delay_ms}; }
+
+struct GoodScript {
+  const char* name;
+  const char* text;
+  std::vector<Expected> events;
+  uint32_t final_delay_ms;
+};
+
+class GoodScripts : public ::testing::TestWithParam<GoodScript> {};
+
+TEST_P(GoodScripts, GiveTheseEvents) {
+  const GoodScript& c = GetParam();
+  KeyScript script;
+  std::string error;
+  ASSERT_EQ(parse_key_script(c.text, script, error), ScriptLoad::loaded) << error;
+  ASSERT_EQ(script.events.size(), c.events.size());
+  for (size_t i = 0; i < c.events.size(); ++i) {
+    const ScriptEvent& got = script.events[i];
+    EXPECT_EQ(got.kind, c.events[i].kind) << i;
+    EXPECT_EQ(got.code, c.events[i].code) << i;
+    EXPECT_EQ(got.shot_path, c.events[i].path) << i;
+    EXPECT_EQ(got.delay_ms, c.events[i].delay_ms) << i;
+  }
+  EXPECT_EQ(script.final_delay_ms, c.final_delay_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, GoodScripts,
+    ::testing::Values(
+        GoodScript{"empty", "", {}, 0},
+        GoodScript{"only_comments", "# nothing\n   # at all\n\n", {}, 0},
+        GoodScript{
+            "every_key_name",
+            "Enter Esc Space Backspace Up Down Left Right PgUp PgDn Alt-X",
+            {k(13), k(27), k(32), k(8), k(328), k(336), k(331), k(333), k(329), k(337), k(301)},
+            0},
+        GoodScript{"names_in_any_case", "enter ESC alt-x", {k(13), k(27), k(301)}, 0},
+        GoodScript{"text_with_space_and_hash",
+                   "\"a #1\" Enter",
+                   {k('a'), k(' '), k('#'), k('1'), k(13)},
+                   0},
+        GoodScript{"comment_after_text", "\"x\"# typed x", {k('x')}, 0},
+        GoodScript{"comment_cuts_a_word", "Enter#Esc\nDown", {k(13), k(336)}, 0},
+        GoodScript{"empty_text", "\"\" Enter", {k(13)}, 0},
+        GoodScript{"tabs_and_crlf", "Enter\tEsc\r\nDown\r\n", {k(13), k(27), k(336)}, 0},
+        GoodScript{
+            "wait_goes_to_next_key", "Enter wait:250 Down Up", {k(13), k(336, 250), k(328)}, 0},
+        GoodScript{"waits_add_up", "wait:100 wait:50 Esc", {k(27, 150)}, 0},
+        GoodScript{"wait_before_text_holds_first_char", "wait:10 \"ab\"", {k('a', 10), k('b')}, 0},
+        GoodScript{"wait_at_end_holds_the_end", "Enter wait:5000", {k(13)}, 5000},
+        GoodScript{"wait_before_shot_counts_for_both",
+                   "wait:300 shot:a.png Enter",
+                   {shot("a.png", 300), k(13, 300)},
+                   0},
+        GoodScript{
+            "shot_keeps_its_path", "shot:out/Screen1.PNG Esc", {shot("out/Screen1.PNG"), k(27)}, 0},
+        GoodScript{"longest_wait", "wait:86400000 Esc", {k(27, 86400000)}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GoodScripts, ShotWithSpaceSplitsIntoTokens) {
+  // A blank ends the file name, so the name before it lacks its extension.
+  KeyScript script;
+  std::string error;
+  EXPECT_EQ(parse_key_script("shot:out/Screen 1.PNG", script, error), ScriptLoad::failed);
+  EXPECT_NE(error.find("\"shot:out/Screen\""), std::string::npos) << error;
+}
+
+struct BadScript {
+  const char* name;
+  const char* text;
+  const char* message;  // the error must contain this (line and token)
+};
+
+class BadScripts : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(BadScripts, NameTheLineAndToken) {
+  const BadScript& c = GetParam();
+  KeyScript script;
+  script.events.push_back({});  // a failed parse leaves the script as it was
+  std::string error;
+  EXPECT_EQ(parse_key_script(c.text, script, error), ScriptLoad::failed);
+  EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  EXPECT_EQ(script.events.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, BadScripts,
+    ::testing::Values(
+        BadScript{"unknown_word", "Enter\n  Entr Esc", "line 2: unknown token \"Entr\""},
+        BadScript{"unterminated_text", "Enter\n\n\"abc", "line 3: unterminated text \"\"abc\""},
+        BadScript{"text_does_not_span_lines", "\"ab\ncd\"", "line 1: unterminated text"},
+        BadScript{"text_glued_to_word", "\"ab\"Enter", "line 1: text must be followed by a space"},
+        BadScript{"word_with_quote", "ab\"c\"", "line 1: unknown token \"ab\"c\"\""},
+        BadScript{"control_char_in_text", "\"a\tb\"", "not printable ASCII \"\"a\\x09b\"\""},
+        BadScript{"non_ascii_in_text", "\"\xC3\xA7\"", "not printable ASCII"},
+        BadScript{"wait_without_number", "wait:", "line 1: wait needs a number of milliseconds"},
+        BadScript{"wait_negative", "wait:-5", "\"wait:-5\""},
+        BadScript{"wait_with_unit", "Esc\nwait:10ms", "line 2: wait needs a number"},
+        BadScript{"wait_too_long", "wait:86400001", "wait longer than a day"},
+        BadScript{"wait_huge", "wait:99999999999999999999", "\"wait:99999999999999999999\""},
+        BadScript{"waits_adding_past_a_day", "wait:86400000 wait:1", "line 1: wait longer"},
+        BadScript{"shot_without_name", "shot:", "shot needs a file name ending in .png"},
+        BadScript{"shot_not_png", "shot:screen.bmp", "\"shot:screen.bmp\""},
+        BadScript{"shot_only_extension", "shot:.png", "shot needs a file name"},
+        BadScript{"key_with_colon", "key:13", "unknown token \"key:13\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BadScripts, NulByteInsideAWordIsShownEscaped) {
+  KeyScript script;
+  std::string error;
+  EXPECT_EQ(parse_key_script(std::string_view("En\0ter", 6), script, error), ScriptLoad::failed);
+  EXPECT_NE(error.find("\"En\\x00ter\""), std::string::npos) << error;
+}
+
+class ScriptFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("key_script_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string write(const std::string& name, const std::string& text) {
+    std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ScriptFiles, LoadsAFile) {
+  KeyScript script;
+  std::string error;
+  ASSERT_EQ(load_key_script(write("a.keys", "Down \"7\" Enter\n"), script, error),
+            ScriptLoad::loaded)
+      << error;
+  EXPECT_EQ(script.events.size(), 3u);
+}
+
+TEST_F(ScriptFiles, MissingFileDirectoryAndBadContentAreNamed) {
+  KeyScript script;
+  std::string error;
+  EXPECT_EQ(load_key_script((dir_ / "none.keys").string(), script, error), ScriptLoad::failed);
+  EXPECT_NE(error.find("none.keys"), std::string::npos) << error;
+  EXPECT_EQ(load_key_script(dir_.string(), script, error), ScriptLoad::failed);
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  std::string bad = write("bad.keys", "Enter\nEsc Bogus\n");
+  EXPECT_EQ(load_key_script(bad, script, error), ScriptLoad::failed);
+  EXPECT_NE(error.find(bad), std::string::npos) << error;
+  EXPECT_NE(error.find("line 2: unknown token \"Bogus\""), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace ccd
