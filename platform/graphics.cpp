@@ -96,7 +96,7 @@ void Graphics::set_mode(bool use256) {
   width_ = use256 ? 320 : 640;
   height_ = use256 ? 200 : 350;
   max_color_ = use256 ? 255 : 15;
-  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Pixel{0});
   palette_ = use256 ? vga_default_palette() : ega_default_palette();
   ++generation_;
 }
@@ -130,7 +130,7 @@ void Graphics::setbkcolor(int color) {
 }
 
 void Graphics::cleardevice() {
-  std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
+  std::fill(pixels_.begin(), pixels_.end(), Pixel{0});
   ++generation_;
 }
 
@@ -164,9 +164,10 @@ void Graphics::setrgbpalette(int index, int r, int g, int b) {
 
 void Graphics::plot(int x, int y, int color) {
   if (!on_screen(x, y)) return;
-  uint8_t& pixel = pixels_[index_of(x, y)];
-  uint8_t value = static_cast<uint8_t>(color & max_color_);
-  pixel = write_mode_ == write_xor ? static_cast<uint8_t>(pixel ^ value) : value;
+  Pixel& pixel = pixels_[index_of(x, y)];
+  auto value = static_cast<uint8_t>(color & max_color_);
+  pixel =
+      static_cast<Pixel>(write_mode_ == write_xor ? static_cast<uint8_t>(pixel) ^ value : value);
   ++generation_;
 }
 
@@ -250,7 +251,7 @@ void Graphics::fill_span(int y, int x1, int x2, uint8_t color) {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, width_ - 1);
   if (x1 > x2) return;
-  uint8_t* row = pixels_.data() + index_of(0, y);
+  uint8_t* row = raw_pixels() + index_of(0, y);
   std::fill(row + x1, row + x2 + 1, color);
 }
 
@@ -557,7 +558,7 @@ void Graphics::draw_console_cell(int column, int row, unsigned char code) {
   int x0 = (column - 1) * console_cell_width, y0 = (row - 1) * cell_height;
   for (int r = 0; r < cell_height; ++r) {
     if (!on_screen(x0, y0 + r) || !on_screen(x0 + console_cell_width - 1, y0 + r)) continue;
-    uint8_t* out = pixels_.data() + index_of(x0, y0 + r);
+    uint8_t* out = raw_pixels() + index_of(x0, y0 + r);
     for (int c = 0; c < console_cell_width; ++c) out[c] = (glyph[r] & (0x80 >> c)) ? 15 : 0;
   }
   ++generation_;
@@ -565,8 +566,8 @@ void Graphics::draw_console_cell(int column, int row, unsigned char code) {
 
 void Graphics::console_scroll() {
   size_t band = static_cast<size_t>(console_cell_height(mode256())) * static_cast<size_t>(width_);
-  std::memmove(pixels_.data(), pixels_.data() + band, pixels_.size() - band);
-  std::fill(pixels_.end() - static_cast<std::ptrdiff_t>(band), pixels_.end(), uint8_t{0});
+  std::memmove(raw_pixels(), raw_pixels() + band, pixels_.size() - band);
+  std::fill(pixels_.end() - static_cast<std::ptrdiff_t>(band), pixels_.end(), Pixel{0});
   ++generation_;
 }
 

@@ -78,10 +78,12 @@ class Graphics {
   // are masked to the mode's range. putpixel replaces the pixel in any write mode.
   void putpixel(int x, int y, int color) {
     if (!on_screen(x, y)) return;
-    pixels_[index_of(x, y)] = static_cast<uint8_t>(color & max_color_);
+    pixels_[index_of(x, y)] = static_cast<Pixel>(color & max_color_);
     ++generation_;
   }
-  int getpixel(int x, int y) const { return on_screen(x, y) ? pixels_[index_of(x, y)] : 0; }
+  int getpixel(int x, int y) const {
+    return on_screen(x, y) ? static_cast<int>(pixels_[index_of(x, y)]) : 0;
+  }
   void setrgbpalette(int index, int r, int g, int b);
 
   // Stroked text (font 2, the small stroked font, at sizes 4 and 5). Every character
@@ -100,7 +102,20 @@ class Graphics {
   // takes the colour's low four bits, whatever the write mode.
   void put_pixel_direct(int x, int y, int color) {
     if (!on_screen(x, y)) return;
-    pixels_[index_of(x, y)] = static_cast<uint8_t>(color & 15);
+    pixels_[index_of(x, y)] = static_cast<Pixel>(color & 15);
+    ++generation_;
+  }
+  // A run of direct writes along one row: pixel (x + i, y) takes colors[i] for i below
+  // count, each with the effect of put_pixel_direct. Whole frames are drawn this way.
+  void put_row_direct(int x, int y, const uint8_t* colors, int count) {
+    if (y < 0 || y >= height_ || count <= 0) return;
+    long long first = x < 0 ? -static_cast<long long>(x) : 0;
+    long long end = static_cast<long long>(width_) - x;
+    if (end > count) end = count;
+    for (long long i = first; i < end; ++i) {
+      pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x + i)] =
+          static_cast<Pixel>(colors[i] & 15);
+    }
     ++generation_;
   }
 
@@ -121,7 +136,7 @@ class Graphics {
   // What a screenshot or a window shows.
   int width() const { return width_; }
   int height() const { return height_; }
-  const uint8_t* pixels() const { return pixels_.data(); }
+  const uint8_t* pixels() const { return reinterpret_cast<const uint8_t*>(pixels_.data()); }
   const std::array<Rgb6, 256>& palette() const { return palette_; }
   bool mode256() const { return max_color_ > 16; }
   Adapter adapter() const { return adapter_; }
@@ -129,6 +144,11 @@ class Graphics {
   uint64_t generation() const { return generation_; }
 
  private:
+  // A colour index in the framebuffer. Its own type rather than uint8_t, so that the
+  // compiler knows a pixel store cannot change the kernel's other fields and keeps them
+  // in registers across a frame's many writes.
+  enum class Pixel : uint8_t {};
+
   struct TextBox {
     int width = 0, height = 0;
   };
@@ -137,6 +157,7 @@ class Graphics {
     return static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
            static_cast<unsigned>(y) < static_cast<unsigned>(height_);
   }
+  uint8_t* raw_pixels() { return reinterpret_cast<uint8_t*>(pixels_.data()); }
   size_t index_of(int x, int y) const {
     return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
   }
@@ -154,7 +175,7 @@ class Graphics {
   Adapter adapter_;
   bool on_ = false;
   int width_ = 640, height_ = 350, max_color_ = 15;
-  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(640 * 350, 0);
+  std::vector<Pixel> pixels_ = std::vector<Pixel>(640 * 350, Pixel{0});
   std::array<Rgb6, 256> palette_{};
   int color_ = 15, bk_color_ = 0, write_mode_ = 0, fill_color_ = 15, fill_pattern_ = 1;
   int line_style_ = 0;

@@ -188,6 +188,27 @@ TEST(Pixels, DirectWriteTakesTheLowFourBitsWhateverTheWriteMode) {
   EXPECT_EQ(g.getpixel(3, 3), 7);
 }
 
+TEST(Pixels, RowOfDirectWritesClipsAtTheScreenEdges) {
+  Graphics g = started(Adapter::ega);
+  const uint8_t colors[] = {0x11, 0x22, 0x33, 0x44, 0xF5};
+  g.put_row_direct(-2, 10, colors, 5);  // the first two fall off the left edge
+  EXPECT_EQ(g.getpixel(0, 10), 3);
+  EXPECT_EQ(g.getpixel(1, 10), 4);
+  EXPECT_EQ(g.getpixel(2, 10), 5);
+  EXPECT_EQ(g.getpixel(3, 10), 0);
+  g.put_row_direct(637, 11, colors, 5);  // the last two fall off the right edge
+  EXPECT_EQ(g.getpixel(637, 11), 1);
+  EXPECT_EQ(g.getpixel(639, 11), 3);
+  EXPECT_EQ(g.getpixel(0, 12), 0);  // nothing wrapped onto the next row
+  auto before = snapshot(g);
+  g.put_row_direct(0, -1, colors, 5);
+  g.put_row_direct(0, 350, colors, 5);
+  g.put_row_direct(-2000000000, 5, colors, 5);
+  g.put_row_direct(2000000000, 5, colors, 5);
+  g.put_row_direct(0, 5, colors, -1);
+  EXPECT_EQ(snapshot(g), before);
+}
+
 TEST(Pixels, GenerationGrowsOnEveryChange) {
   Graphics g = started(Adapter::vga);
   uint64_t before = g.generation();
