@@ -3,6 +3,7 @@
 // the view flags of the picture.
 
 #include <cstdint>
+#include <vector>
 
 namespace ccd {
 
@@ -32,6 +33,8 @@ struct DisplayState {
   // Driver selection handed to initgraph: 0/0 detect, 3/1 forces the 16-colour mode.
   int16_t graphics_driver = 0;
   int16_t graphics_mode = 0;
+  // Screen rows of a 16-colour frame drawing, laid out before they go to the screen.
+  std::vector<uint8_t> frame_rows;
 };
 
 struct ViewState {

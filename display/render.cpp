@@ -90,22 +90,30 @@ bool clipped(const DisplayState& d, int16_t a, int16_t b) {
          static_cast<uint16_t>(b) > static_cast<uint16_t>(d.cell_max_y);
 }
 
-// 16-colour operation with the planar writer: the cells go straight to the screen.
+// 16-colour operation with the planar writer, every column of the picture drawn: the
+// cells are laid out in screen rows first and each row then goes to the screen in one
+// run of direct writes, with the same result as writing the cells pixel by pixel.
+bool rows_at_once(const DisplayState& d) {
+  return d.cell_max_x >= frame_x_size - 1 && d.cell_max_y >= 0;
+}
+
 void render_dither(Station& s, const Frame& frame, WalkOrder order) {
-  const DisplayState& d = s.display;
+  DisplayState& d = s.display;
   const LevelTable levels(d, top_dither_level);
-  Graphics& g = s.gfx;
+  constexpr int row_width = 3 * frame_x_size;
+  const int last_b = std::min<int>(d.cell_max_y, frame_y_size - 1);
+  d.frame_rows.resize(static_cast<size_t>(row_width) * 2 * frame_y_size);
+  uint8_t* rows = d.frame_rows.data();
   walk_frame(frame, order, [&](int16_t a, int16_t b, uint16_t v) {
-    if (clipped(d, a, b)) return;
+    if (b > last_b) return;
     const auto& c = dither_cells[static_cast<size_t>(levels(v))];
-    const int x = 3 * a, y = 2 * b;
-    g.put_pixel_direct(x + 2, y + 1, c[0]);
-    g.put_pixel_direct(x + 1, y + 1, c[1]);
-    g.put_pixel_direct(x, y + 1, c[2]);
-    g.put_pixel_direct(x + 2, y, c[3]);
-    g.put_pixel_direct(x + 1, y, c[4]);
-    g.put_pixel_direct(x, y, c[5]);
+    uint8_t* lower = rows + (2 * b + 1) * row_width + 3 * a;
+    uint8_t* upper = lower - row_width;
+    lower[2] = c[0], lower[1] = c[1], lower[0] = c[2];
+    upper[2] = c[3], upper[1] = c[4], upper[0] = c[5];
   });
+  for (int y = 0; y < 2 * (last_b + 1); ++y)
+    s.gfx.put_row_direct(0, y, rows + y * row_width, row_width);
 }
 
 // 256-colour operation with the kernel's putpixel: one palette pixel per value, the
@@ -130,7 +138,7 @@ void render_generic(Station& s, const Frame& frame, WalkOrder order) {
 
 void render_frame(Station& s, const Frame& frame, WalkOrder order) {
   const DisplayState& d = s.display;
-  if (d.plot_cell == plot_cell_dither && d.put_screen_pixel == put_pixel_planar)
+  if (d.plot_cell == plot_cell_dither && d.put_screen_pixel == put_pixel_planar && rows_at_once(d))
     render_dither(s, frame, order);
   else if (d.plot_cell == plot_cell_palette && d.put_screen_pixel == put_pixel_bgi)
     render_palette(s, frame, order);

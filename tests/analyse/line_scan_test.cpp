@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include "analyse/analyse.h"
+#include "display/render.h"
+#include "prompt_rig.h"
+#include "support/test_station.h"
+
+namespace ccd {
+namespace {
+
+using testing::PromptRig;
+using testing::RigOptions;
+using testing::TestRig;
+
+RigOptions on_adapter(Adapter adapter) {
+  RigOptions options;
+  options.adapter = adapter;
+  return options;
+}
+
+enum class Tool { x_scan, y_scan };
+
+void run(Station& s, Tool tool) {
+  if (tool == Tool::x_scan)
+    x_line_scan(s);
+  else
+    y_line_scan(s);
+}
+
+ImagePoint& cursor_of(Station& s, Tool tool) {
+  return tool == Tool::x_scan ? s.analyse.x_scan_cursor : s.analyse.y_scan_cursor;
+}
+
+struct MoveCase {
+  Adapter adapter;
+  Tool tool;
+  int16_t start_x, start_y;
+  int key;
+  int16_t x, y;
+};
+
+class CursorKeys : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(CursorKeys, ArrowsMoveInTheirScreenDirectionAndStayOnTheFrame) {
+  const MoveCase& c = GetParam();
+  TestRig rig(on_adapter(c.adapter));
+  rig.start();
+  Station& s = rig.station();
+  cursor_of(s, c.tool) = {c.start_x, c.start_y};
+  rig.keys({c.key, key::esc});
+  run(s, c.tool);
+  EXPECT_EQ(cursor_of(s, c.tool).x, c.x);
+  EXPECT_EQ(cursor_of(s, c.tool).y, c.y);
+}
+
+constexpr Adapter ega = Adapter::ega, vga = Adapter::vga;
+
+INSTANTIATE_TEST_SUITE_P(Keys, CursorKeys,
+                         ::testing::Values(MoveCase{ega, Tool::x_scan, 90, 90, key::up, 90, 89},
+                                           MoveCase{ega, Tool::x_scan, 90, 90, key::down, 90, 91},
+                                           MoveCase{ega, Tool::x_scan, 90, 90, key::left, 89, 90},
+                                           MoveCase{ega, Tool::x_scan, 90, 90, key::right, 91, 90},
+                                           MoveCase{vga, Tool::x_scan, 90, 90, key::up, 89, 90},
+                                           MoveCase{vga, Tool::x_scan, 90, 90, key::down, 91, 90},
+                                           MoveCase{vga, Tool::x_scan, 90, 90, key::left, 90, 89},
+                                           MoveCase{vga, Tool::x_scan, 90, 90, key::right, 90, 91},
+                                           MoveCase{ega, Tool::y_scan, 90, 90, key::up, 90, 89},
+                                           MoveCase{vga, Tool::y_scan, 90, 90, key::right, 90, 91},
+                                           MoveCase{ega, Tool::x_scan, 0, 90, key::left, 0, 90},
+                                           MoveCase{ega, Tool::x_scan, 164, 90, key::right, 164,
+                                                    90},
+                                           MoveCase{ega, Tool::y_scan, 10, 0, key::up, 10, 0},
+                                           MoveCase{ega, Tool::y_scan, 10, 191, key::down, 10, 191},
+                                           MoveCase{vga, Tool::x_scan, 0, 5, key::up, 0, 5},
+                                           MoveCase{vga, Tool::x_scan, 5, 191, key::right, 5, 191},
+                                           MoveCase{ega, Tool::x_scan, 90, 90, 'a', 90, 90}));
+
+TEST(LineScan, CursorsStartAt90And90AndKeepTheirPlace) {
+  TestRig rig;
+  rig.start();
+  Station& s = rig.station();
+  EXPECT_EQ(s.analyse.x_scan_cursor.x, 90);
+  EXPECT_EQ(s.analyse.y_scan_cursor.y, 90);
+  rig.keys({key::up, key::up, key::esc});
+  x_line_scan(s);
+  rig.keys({key::esc});
+  x_line_scan(s);
+  EXPECT_EQ(s.analyse.x_scan_cursor.x, 88);
+  EXPECT_EQ(s.analyse.y_scan_cursor.x, 90);
+}
+
+TEST(LineScan, EscLeavesWithTheMarkerErasedAndNothingPlotted) {
+  for (Adapter adapter : {ega, vga}) {
+    TestRig rig(on_adapter(adapter));
+    rig.start();
+    Station& s = rig.station();
+    draw_frame(s, s.active_frame());
+    const Graphics& g = rig.graphics();
+    const int image_right = s.panel.panel_home * s.display.char_width;
+    auto image_area = [&] {
+      std::vector<uint8_t> area;
+      for (int y = 0; y < g.height(); ++y)
+        area.insert(area.end(), g.pixels() + y * g.width(),
+                    g.pixels() + y * g.width() + image_right);
+      return area;
+    };
+    const auto before = image_area();
+    rig.keys({key::left, key::down, key::esc});
+    x_line_scan(s);
+    EXPECT_EQ(image_area(), before);
+    EXPECT_EQ(s.view.image_overdrawn, 0);
+  }
+}
+
+TEST(LineScan, MessageShowsTheFixedCoordinateUnlessAKeyIsWaiting) {
+  PromptRig rig(ega);
+  Station& s = rig.station();
+  s.analyse.x_scan_cursor = {0, 90};
+  rig.keyboard().type(key::left);
+  rig.keyboard().type(key::down, true);  // typed ahead: no message before it
+  rig.keyboard().type(key::esc);
+  x_line_scan(s);
+  const auto messages = rig.messages();
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[messages.size() - 2], "Y = 90");
+  EXPECT_EQ(messages.back(), "Y = 91");
+  EXPECT_EQ(s.analyse.x_scan_cursor.x, 0);
+  EXPECT_EQ(s.analyse.x_scan_cursor.y, 91);
+}
+
+TEST(LineScan, YScanShowsX) {
+  PromptRig rig(vga);
+  Station& s = rig.station();
+  rig.keyboard().type(key::down);
+  rig.keyboard().type(key::esc);
+  y_line_scan(s);
+  EXPECT_EQ(rig.messages().back(), "X = 91");
+}
+
+// Profiles: the value of each pixel along the line, divided by 16, following the flips.
+class Profiles : public ::testing::Test {
+ protected:
+  Profiles() {
+    rig.start();
+    for (int x = 0; x < frame_x_size; ++x)
+      for (int y = 0; y < frame_y_size; ++y)
+        frame()[frame_element(x, y)] = static_cast<uint16_t>(16 * x + y);
+  }
+  Station& s() { return rig.station(); }
+  Frame& frame() { return s().active_frame(); }
+  int16_t bar(size_t i) { return s().analyse.plot_buffer[i]; }
+  TestRig rig;
+};
+
+TEST_F(Profiles, XProfileFollowsTheYFlipOnly) {
+  extract_x_profile(s(), 0);
+  EXPECT_EQ(bar(0), 0);
+  EXPECT_EQ(bar(164), 164);
+  s().view.y_axis_flipped = 1;
+  s().view.x_axis_flipped = 1;
+  extract_x_profile(s(), 0);
+  EXPECT_EQ(bar(164), 0);  // the value of X = 0
+  EXPECT_EQ(bar(0), 164);
+}
+
+TEST_F(Profiles, YProfileFollowsTheXFlipOnly) {
+  frame()[frame_element(7, 0)] = 4095;
+  frame()[frame_element(7, 191)] = 160;
+  extract_y_profile(s(), 7);
+  EXPECT_EQ(bar(0), 255);
+  EXPECT_EQ(bar(191), 10);
+  s().view.x_axis_flipped = 1;
+  s().view.y_axis_flipped = 1;
+  extract_y_profile(s(), 7);
+  EXPECT_EQ(bar(191), 255);
+  EXPECT_EQ(bar(0), 10);
+}
+
+TEST_F(Profiles, NegatedLineOfZeroGivesFullBars) {
+  frame().fill(0);
+  s().view.negated = 1;
+  extract_x_profile(s(), 50);
+  for (size_t i = 0; i < 165; ++i) EXPECT_EQ(bar(i), 255) << i;
+  extract_y_profile(s(), 50);
+  for (size_t i = 0; i < 192; ++i) EXPECT_EQ(bar(i), 255) << i;
+}
+
+TEST_F(Profiles, ProfilesLeaveTheFrameUnchanged) {
+  const Frame kept = frame();
+  s().view = ViewState{1, 1, 1, 0};
+  extract_x_profile(s(), 3);
+  extract_y_profile(s(), 3);
+  EXPECT_EQ(frame(), kept);
+}
+
+// Enter plots the line: one bar per pixel of the line, along it on the screen.
+TEST(LineScanPlot, XScanIn16ColoursStandsColumnsOnRow300) {
+  TestRig rig(on_adapter(ega));
+  rig.start();
+  Station& s = rig.station();
+  s.active_frame()[frame_element(10, 90)] = 640;  // bar of 40
+  rig.keys({key::enter});
+  x_line_scan(s);
+  Graphics& g = rig.graphics();
+  EXPECT_EQ(g.getpixel(30, 260), 11);
+  EXPECT_EQ(g.getpixel(32, 260), 11);
+  EXPECT_EQ(g.getpixel(30, 259), 0);
+  EXPECT_EQ(g.getpixel(33, 280), 0);
+  EXPECT_EQ(s.view.image_overdrawn, 1);
+}
+
+TEST(LineScanPlot, XScanIn256ColoursDrawsRowsFromTheLeft) {
+  TestRig rig(on_adapter(vga));
+  rig.start();
+  Station& s = rig.station();
+  s.active_frame()[frame_element(10, 90)] = 640;  // 40, halved to 20
+  draw_frame(s, s.active_frame());
+  rig.keys({key::enter});
+  x_line_scan(s);
+  Graphics& g = rig.graphics();
+  EXPECT_EQ(g.getpixel(20, 10), 11);
+  EXPECT_EQ(g.getpixel(21, 10), 192);
+  EXPECT_EQ(g.getpixel(0, 11), 11);
+  EXPECT_EQ(g.getpixel(1, 11), 192);
+}
+
+TEST(LineScanPlot, YScanIn16ColoursDrawsTwoRowsPerY) {
+  TestRig rig(on_adapter(ega));
+  rig.start();
+  Station& s = rig.station();
+  s.active_frame()[frame_element(90, 20)] = 800;  // 50
+  rig.keys({key::enter});
+  y_line_scan(s);
+  Graphics& g = rig.graphics();
+  EXPECT_EQ(g.getpixel(50, 40), 11);
+  EXPECT_EQ(g.getpixel(50, 41), 11);
+  EXPECT_EQ(g.getpixel(51, 41), 0);
+  EXPECT_EQ(g.getpixel(1, 42), 0);
+}
+
+TEST(LineScanPlot, YScanIn256ColoursStandsColumnsOnRow185) {
+  TestRig rig(on_adapter(vga));
+  rig.start();
+  Station& s = rig.station();
+  s.active_frame()[frame_element(90, 20)] = 800;  // 50, halved to 25
+  draw_frame(s, s.active_frame());
+  rig.keys({key::enter});
+  y_line_scan(s);
+  Graphics& g = rig.graphics();
+  EXPECT_EQ(g.getpixel(20, 160), 11);
+  EXPECT_EQ(g.getpixel(20, 159), 192);
+}
+
+TEST(LineScanPlot, BarsStandWhereTheFlippedPixelIsDrawn) {
+  TestRig rig(on_adapter(ega));
+  rig.start();
+  Station& s = rig.station();
+  s.active_frame()[frame_element(0, 90)] = 4095;
+  toggle_y_axis_flip(s, s.active_frame());
+  rig.keys({key::enter});
+  x_line_scan(s);
+  Graphics& g = rig.graphics();
+  // X = 0 is drawn at the right end of the flipped picture, and so is its bar.
+  EXPECT_EQ(g.getpixel(492, 100), 11);
+  EXPECT_EQ(g.getpixel(0, 100), 0);
+}
+
+TEST(LineScanPlot, ScanAfterAPlotRedrawsTheFrameFirst) {
+  TestRig rig(on_adapter(ega));
+  rig.start();
+  Station& s = rig.station();
+  s.active_frame()[frame_element(10, 90)] = 640;
+  rig.keys({key::enter});
+  x_line_scan(s);
+  s.active_frame()[frame_element(10, 90)] = 0;
+  rig.keys({key::esc});
+  x_line_scan(s);
+  EXPECT_EQ(rig.graphics().getpixel(30, 260), 0);
+  EXPECT_EQ(s.view.image_overdrawn, 0);
+}
+
+TEST(LineScanPlot, DrawFrameAfterAScanClearsTheImageArea) {
+  TestRig rig(on_adapter(ega));
+  rig.start();
+  Station& s = rig.station();
+  s.active_frame().fill(4095);
+  rig.keys({key::enter});
+  x_line_scan(s);
+  // A mark in the image area right of the picture, which only the clearing reaches.
+  ASSERT_GT(s.panel.panel_home * s.display.char_width, 500);
+  rig.graphics().putpixel(500, 3, 12);
+  draw_frame(s, s.active_frame());
+  EXPECT_EQ(rig.graphics().getpixel(500, 3), 0);
+  EXPECT_EQ(rig.graphics().getpixel(30, 100), 15);
+}
+
+}  // namespace
+}  // namespace ccd
