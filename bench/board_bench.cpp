@@ -1,0 +1,54 @@
+// Speed of the board driver over the simulated board: a full double-sampled readout
+// and a live full-frame pass without screen drawing.
+#include <benchmark/benchmark.h>
+
+#include "board/readout.h"
+#include "support/test_station.h"
+
+namespace ccd {
+namespace {
+
+testing::RigOptions rig_options(bool frame_store_only) {
+  testing::RigOptions options;
+  options.sim.frame_store_only = frame_store_only;
+  return options;
+}
+
+void BM_FullReadout(benchmark::State& state) {
+  testing::TestRig rig(rig_options(false));
+  Station& s = rig.station();
+  init_board(s.board);
+  shutter_close(s.board);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ccd_read_frame(s, s.frames[1]));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(frame_pixels));
+}
+BENCHMARK(BM_FullReadout)->Unit(benchmark::kMillisecond);
+
+void BM_LiveFullFrameStoreOnly(benchmark::State& state) {
+  testing::TestRig rig(rig_options(true));
+  Station& s = rig.station();
+  init_board(s.board);
+  shutter_close(s.board);
+  s.board.live_shift = 4;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(live_full_frame(s, 0));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(frame_pixels));
+}
+BENCHMARK(BM_LiveFullFrameStoreOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ShutteredExposureOneSecond(benchmark::State& state) {
+  testing::TestRig rig;
+  Station& s = rig.station();
+  init_board(s.board);
+  for (auto _ : state) {
+    shuttered_exposure(s, 100);
+    benchmark::DoNotOptimize(ccd_read_frame(s, s.frames[1]));
+  }
+}
+BENCHMARK(BM_ShutteredExposureOneSecond)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ccd
