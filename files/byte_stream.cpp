@@ -12,6 +12,7 @@ PutStatus StdioSink::put_byte(uint8_t byte) {
 }
 
 PutStatus StdioSink::put_bytes(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return PutStatus::accepted;
   const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stream_);
   return written == bytes.size() ? PutStatus::accepted : PutStatus::rejected;
 }

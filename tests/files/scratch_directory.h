@@ -1,6 +1,7 @@
 #pragma once
 // A fresh temporary directory for one test, removed with everything in it afterwards.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
