@@ -158,6 +158,10 @@ class SdlWindow {
   WindowOpen open(std::string& error) {
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error);
+    if (only_an_invisible_display()) {
+      error = "no display";
+      return WindowOpen::failed;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     window_ =
         SDL_CreateWindow("ccdstation", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
@@ -199,6 +203,17 @@ class SdlWindow {
   }
 
  private:
+  // Without a real display SDL falls back to its drivers that show nothing; a window
+  // there would run unseen for ever. They count only when asked for by name.
+  static bool only_an_invisible_display() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return true;
+    std::string name(driver);
+    if (name != "offscreen" && name != "dummy") return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return !asked || name != asked;
+  }
+
   WindowOpen fail(std::string& error) {
     error = SDL_GetError();
     return WindowOpen::failed;

@@ -192,6 +192,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"unknown_simulator_setting", {"--sim-nonsense=1"}, "nonsense"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The window host on SDL's invisible display, asked for by name: the script's keys go
+// through the window's keyboard and Alt-X ends the run.
+TEST_F(StationProgram, WindowHostRunsAScriptToAltX) {
+  write("window.keys", "Down wait:200 Up Alt-X\n");
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  int status = run("ccdstation", {"--clock=virtual", "--keys=window.keys", "--screenshot=w.png",
+                                  "--transcript=w.txt"});
+  ::unsetenv("SDL_VIDEODRIVER");
+  ::unsetenv("SDL_AUDIODRIVER");
+  ASSERT_EQ(status, 0) << read("stderr.txt");
+  EXPECT_TRUE(read_png_header(path("w.png")).valid);
+  EXPECT_NE(read("w.txt").find("message\tPress ALT-X\\n to exit"), std::string::npos);
+}
+
+TEST_F(StationProgram, WindowHostWithoutADisplayNamesHeadless) {
+  const char* display = std::getenv("DISPLAY");
+  std::string saved = display ? display : "";
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  int status = run("ccdstation", {"--clock=virtual"});
+  if (display) ::setenv("DISPLAY", saved.c_str(), 1);
+  if (status == 0) GTEST_SKIP() << "built without the window host";
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(read("stderr.txt").find("--headless"), std::string::npos) << read("stderr.txt");
+}
+
 TEST_F(StationProgram, HelpAndVersion) {
   EXPECT_EQ(run("ccdstation", {"--help"}), 0);
   EXPECT_NE(read("stdout.txt").find("--headless"), std::string::npos);

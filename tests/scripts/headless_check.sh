@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A quick smoke run of the command line: version, help, a scripted headless run on the
+# virtual clock with its files, the Portuguese build, and refused input.
+# Usage: bash tests/scripts/headless_check.sh BUILD_DIR
+set -uo pipefail
+build=$(cd "${1:-build}" && pwd) || { echo "no build directory ${1:-build}"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+"$build/ccdstation" --version | grep -q '^ccdstation [0-9]' || fail "--version"
+"$build/ccdstation" --help | grep -q -- '--headless' || fail "--help lists --headless"
+
+printf 'Down Down # to Expose\nwait:1000 Up\nshot:during.png\n' > run.keys
+"$build/ccdstation" --headless --clock=virtual --keys=run.keys --screenshot=exit.png \
+  --transcript=events.txt --frame-store=store.png --port-trace=ports.txt
+status=$?
+[ "$status" -eq 0 ] || fail "scripted run ended with status $status, not 0"
+for f in exit.png during.png store.png; do
+  head -c 8 "$f" 2>/dev/null | grep -q PNG || fail "$f is not a PNG"
+done
+grep -qF $'message\tPress ALT-X\\n to exit' events.txt || fail "transcript lacks the exit hint"
+grep -q '^out 0x12[0-9] 0x' ports.txt || fail "port trace lacks writes at 0x120"
+
+"$build/ccdstation_pt" --headless --clock=virtual --transcript=pt.txt
+[ $? -eq 0 ] || fail "Portuguese run did not end with status 0"
+grep -qF $'message\tPrec. ALT-X\\n Abando.' pt.txt || fail "Portuguese hint missing"
+
+expect_refused() {
+  local what=$1
+  shift
+  "$build/ccdstation" --headless --clock=virtual "$@" 2>err.txt >/dev/null
+  local got=$?
+  [ "$got" -eq 2 ] || fail "$what: status $got, not 2"
+  [ -s err.txt ] || fail "$what: no message on stderr"
+}
+printf 'Enter\nBogus\n' > bad.keys
+expect_refused "unknown option" --frobnicate
+expect_refused "bad clock" --clock=sometimes
+expect_refused "missing key script" --keys=missing.keys
+expect_refused "malformed key script" --keys=bad.keys
+grep -q 'line 2' err.txt || fail "malformed script message does not name the line"
+expect_refused "unwritable screenshot" --screenshot=/nonexistent/dir/s.png
+
+if [ "$failures" -ne 0 ]; then
+  echo "headless check: $failures failure(s)"
+  exit 1
+fi
+echo "headless check passed"

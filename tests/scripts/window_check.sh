@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The window host under a virtual X display: a key script ending in Alt-X must quit with
+# status 0, the grabbed screen must show a picture, a quit request (SIGTERM reaches the
+# window as a quit event, as closing it does) must end the station with status 0, and
+# the idle station's CPU use is measured and printed.
+# Usage: bash tests/scripts/window_check.sh BUILD_DIR
+set -uo pipefail
+build=$(cd "${1:-build}" && pwd) || { echo "no build directory ${1:-build}"; exit 1; }
+for tool in xvfb-run import identify timeout; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run ./deps.sh)"; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+cat > inside.sh <<'INNER'
+set -u
+build=$1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A scripted run on the real clock: the menu is up during the first wait.
+printf 'wait:1500 Down wait:1000 Alt-X\n' > quit.keys
+"$build/ccdstation" --keys=quit.keys --screenshot=exit.png 2>station.err &
+pid=$!
+sleep 1
+import -window root screen.png || fail "cannot grab the screen"
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "Alt-X ended the window host with status $status: $(cat station.err)"
+if [ -f screen.png ]; then
+  read -r max deviation < <(identify -format '%[max] %[standard-deviation]\n' screen.png)
+  awk -v m="$max" -v d="$deviation" 'BEGIN { exit !(m > 0 && d > 0) }' ||
+    fail "the grabbed screen is blank (max $max, deviation $deviation)"
+fi
+head -c 8 exit.png 2>/dev/null | grep -q PNG || fail "no exit screenshot from the window host"
+
+# Idle at the main menu with the live keyboard: CPU time over five seconds.
+"$build/ccdstation" 2>idle.err &
+pid=$!
+sleep 1.5
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+if [ -r "/proc/$pid/stat" ]; then
+  before=$(ticks "$pid")
+  sleep 5
+  after=$(ticks "$pid")
+  hz=$(getconf CLK_TCK)
+  awk -v a="$after" -v b="$before" -v hz="$hz" \
+    'BEGIN { printf "window host idle CPU: %.2f%% of a core\n", (a - b) * 100 / (hz * 5) }'
+  kill -TERM "$pid"
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "a quit request ended the window host with status $status"
+else
+  fail "the idle station did not stay up: $(cat idle.err)"
+fi
+exit "$failures"
+INNER
+
+SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash inside.sh "$build"
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo "window check failed ($status)"
+  exit 1
+fi
+
+# Without any display the window host says so, names --headless and exits with 2.
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$build/ccdstation" 2>nodisplay.err
+status=$?
+[ "$status" -eq 2 ] || { echo "FAIL: without a display the status is $status, not 2"; exit 1; }
+grep -q -- '--headless' nodisplay.err || { echo "FAIL: no mention of --headless"; exit 1; }
+echo "window check passed"
