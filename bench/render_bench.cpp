@@ -53,6 +53,21 @@ void BM_redraw_frame_flipped_negated(benchmark::State& state) {
 }
 BENCHMARK(BM_redraw_frame_flipped_negated)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The same with no board behind the ports, so that the frame-store copy costs only the
+// driver's own port writes and the figure is mostly the drawing itself.
+void BM_draw_frame_empty_bus(benchmark::State& state) {
+  EmptyBus bus;
+  RigOptions options = on_adapter(adapter_of(state));
+  options.bus = &bus;
+  TestRig rig(options);
+  rig.start();
+  Station& s = rig.station();
+  fill_noise(s.active_frame());
+  for (auto _ : state) draw_frame(s, s.active_frame());
+  state.SetLabel(state.range(0) ? "256-colour" : "16-colour");
+}
+BENCHMARK(BM_draw_frame_empty_bus)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The board's frame-store copy that both drawing calls begin with, on its own.
 void BM_load_frame_store(benchmark::State& state) {
   TestRig rig(on_adapter(adapter_of(state)));

@@ -281,6 +281,19 @@ TEST_F(Render256, RedrawClearsTheBandUnderThePicture) {
   EXPECT_EQ(pixel(193, 199), 14);
 }
 
+TEST_F(Render, DrawingShowsTheUpdatingMessageWhileItRuns) {
+  for (int round = 0; round < 2; ++round) {
+    const size_t before = rig.transcript().texts("message").size();
+    if (round == 0)
+      draw_frame(s(), frame());
+    else
+      redraw_frame(s(), frame());
+    const auto messages = rig.transcript().texts("message");
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_EQ(messages.back(), "Updating \n  Display...");
+  }
+}
+
 TEST_F(Render, ClearImageAreaStopsAtThePanel) {
   const int right = s().panel.panel_home * s().display.char_width - 1;
   rig.graphics().putpixel(right, 349, 9);
