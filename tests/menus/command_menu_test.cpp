@@ -202,6 +202,16 @@ TEST_F(CommandMenus, ImagePathOnTheRowBelowItsItem) {
   EXPECT_TRUE(m_.field_shows(18, "IMG/"));
 }
 
+TEST_F(CommandMenus, EscAfterAnAlertDismissesItAndLeavesTheMenu) {
+  s().settings.image_path = "/nonexistent-directory-of-the-station-tests/";
+  run(operator_join({open_item(5), down_enter(1), typed("missing.ccd"), {key::esc}}));
+  EXPECT_EQ(m_.rig().transcript().texts("alert"),
+            std::vector<std::string>{s().text.file_not_found});
+  // Back in the main menu with the highlight on "Save/Load".
+  EXPECT_EQ(s().menu.current_item_row, 6);
+  EXPECT_EQ(s().menu.first_item_row, 1);
+}
+
 TEST_F(CommandMenus, ExitItemEndsTheProgram) {
   EXPECT_EQ(run(operator_join({open_item(5), down_enter(3), {'z'}})), 0);
   EXPECT_FALSE(m_.rig().graphics().graphics_on());
