@@ -210,8 +210,9 @@ TEST_F(FileCommands, TrailingBackslashOfTheImagePathIsTheSeparator) {
 // The listing flushes the keyboard before each wait, so its keys arrive a little later.
 class Directory : public ::testing::Test {
  protected:
-  std::vector<std::string> list(const std::string& image_path, const std::string& script) {
-    testing::ScriptedStation station(script);
+  std::vector<std::string> list(const std::string& image_path, const std::string& script,
+                                const Messages& messages = messages_en) {
+    testing::ScriptedStation station(script, messages);
     station.station().settings.image_path = image_path;
     const size_t before = station.transcript().texts("console").size();
     directory_command(station.station());
@@ -250,6 +251,15 @@ TEST_F(Directory, MissingDirectoryGivesHeadingAndEndOnly) {
   EXPECT_EQ(list(path, "wait:3600000 Enter"),
             (std::vector<std::string>{"Directory of \n" + path + "*.ccd\n",
                                       "Press a key to continue\n"}));
+}
+
+TEST_F(Directory, PortugueseTexts) {
+  for (int i = 0; i < 20; ++i) write_bytes(dir_ / ("p" + std::to_string(10 + i) + ".CCD"), {});
+  const auto lines = list(dir_.path() + "/", "wait:3600000 Space wait:3600000 Enter", messages_pt);
+  ASSERT_EQ(lines.size(), 23u);
+  EXPECT_EQ(lines[0], "Arquivos de  \n" + dir_.path() + "/*.ccd\n");
+  EXPECT_EQ(lines[20], "Prec. uma tecla       \n");
+  EXPECT_EQ(lines[22], "Pre. tecla p/ continuar\n");
 }
 
 TEST(DirectoryNames, PrefixWithoutSeparatorMatchesNameStarts) {

@@ -17,11 +17,11 @@ namespace ccd::testing {
 
 class ScriptedStation {
  public:
-  explicit ScriptedStation(const std::string& script_text)
+  explicit ScriptedStation(const std::string& script_text, const Messages& messages = messages_en)
       : keyboard_(parse(script_text), clock_, [](const std::string&) {}),
         platform_{graphics_, keyboard_, speaker_, clock_, transcript_},
         sim_(SimConfig{}, clock_),
-        station_(platform_, sim_, messages_en) {
+        station_(platform_, sim_, messages) {
     start_station(station_, "ccdstation", {});
   }
 
