@@ -1,0 +1,392 @@
+// The CCD readouts, the live display mapping and cells, and the copy of a frame into
+// the frame store, against a scripted board that says which sample it gives.
+#include "board/readout.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/tracing_bus.h"
+#include "scripted_board.h"
+#include "support/test_station.h"
+
+namespace ccd {
+namespace {
+
+using testing::RigOptions;
+using testing::SampleKind;
+using testing::ScriptedBoard;
+using testing::TestRig;
+
+struct ScriptedRig {
+  explicit ScriptedRig(Adapter adapter = Adapter::vga) {
+    RigOptions options;
+    options.bus = &board;
+    options.adapter = adapter;
+    rig = std::make_unique<TestRig>(options);
+  }
+  Station& station() { return rig->station(); }
+  ScriptedBoard board;
+  std::unique_ptr<TestRig> rig;
+};
+
+// ---- the double-sampling rule
+
+struct SampleCase {
+  uint16_t signal;
+  uint16_t reference;
+  uint16_t expected;
+};
+
+class DoubleSampling : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(DoubleSampling, CutsThePedestalAtFullScaleBeforeSubtracting) {
+  const SampleCase c = GetParam();
+  EXPECT_EQ(double_sampled_value(c.signal, c.reference), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoubleSampling,
+    ::testing::Values(SampleCase{4095, 0, 4095},          // pedestal cut at 4095 first
+                      SampleCase{4000, 5, 4090},          // 4100 -> 4095, minus 5
+                      SampleCase{0, 101, 0},              // reference above signal + 100
+                      SampleCase{50, 4095, 0},            //
+                      SampleCase{0, 100, 0},              //
+                      SampleCase{0, 99, 1},               //
+                      SampleCase{200, 200, 100},          // equal samples leave the pedestal
+                      SampleCase{0xF123, 0xA023, 356}));  // bits 12..15 ignored
+
+// ---- the full readout
+
+// Pixel j of line k gets a signal that names it; the reference is 100 so that the
+// stored value is the signal itself.
+uint16_t naming_signal(int line, int pixel) {
+  return static_cast<uint16_t>((line * 7 + pixel) % 4000);
+}
+
+void script_named_pixels(ScriptedBoard& board) {
+  board.sample = [](SampleKind kind, int line, int number) -> uint16_t {
+    if (kind == SampleKind::reference) return 100;
+    if (kind == SampleKind::signal && number >= 1) return naming_signal(line, number - 1);
+    return 0;
+  };
+}
+
+struct OrderCase {
+  bool reversed;
+  const char* name;
+};
+
+class FullReadoutOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(FullReadoutOrder, PlacesEveryLineAndPixel) {
+  ScriptedRig t;
+  script_named_pixels(t.board);
+  t.board.status_bits =
+      static_cast<uint8_t>(status_ready | (GetParam().reversed ? status_reverse_lines : 0));
+  Frame& frame = t.station().frames[1];
+  ASSERT_EQ(ccd_read_frame(t.station(), frame), BoardResult::ok);
+  EXPECT_EQ(t.board.transfers(), 165);
+  for (int k = 0; k < 165; ++k) {
+    const int row = GetParam().reversed ? 164 - k : k;
+    for (int j = 0; j < 192; ++j) {
+      ASSERT_EQ(frame[static_cast<size_t>(row * 192 + j)], naming_signal(k, j)) << k << "," << j;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, FullReadoutOrder,
+                         ::testing::Values(OrderCase{false, "A"}, OrderCase{true, "B"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FullReadout, OrderAFillsFromElementZeroAndOrderBEndsWithTheFirstLine) {
+  for (bool reversed : {false, true}) {
+    ScriptedRig t;
+    t.board.sample = [](SampleKind kind, int line, int) -> uint16_t {
+      if (kind != SampleKind::signal) return 0;
+      return line == 0 ? 1000 : 0;  // only the first line read is bright
+    };
+    t.board.status_bits =
+        static_cast<uint8_t>(status_ready | (reversed ? status_reverse_lines : 0));
+    Frame& frame = t.station().frames[2];
+    ASSERT_EQ(ccd_read_frame(t.station(), frame), BoardResult::ok);
+    const size_t first = reversed ? frame_pixels - 192 : 0;
+    for (size_t e = 0; e < frame_pixels; ++e) {
+      const bool in_first_line = e >= first && e < first + 192;
+      ASSERT_EQ(frame[e], in_first_line ? 1100 : 100) << e;
+    }
+    // The first line read is image line X = 164 in order A and X = 0 in order B.
+    EXPECT_EQ(frame[frame_element(reversed ? 0 : 164, 100)], 1100);
+  }
+}
+
+TEST(FullReadout, AppliesThePedestalRuleToTheBoardsSamples) {
+  struct Case {
+    uint16_t signal, reference, stored;
+  };
+  for (Case c : {Case{4095, 0, 4095}, Case{10, 200, 0}, Case{0x7FFF, 0xF000, 4095}}) {
+    ScriptedRig t;
+    t.board.sample = [c](SampleKind kind, int, int) -> uint16_t {
+      return kind == SampleKind::reference ? c.reference : c.signal;
+    };
+    Frame& frame = t.station().frames[1];
+    ASSERT_EQ(ccd_read_frame(t.station(), frame), BoardResult::ok);
+    EXPECT_EQ(frame[0], c.stored);
+    EXPECT_EQ(frame[frame_pixels - 1], c.stored);
+  }
+}
+
+TEST(FullReadout, TurnsAntibloomOffForTheReadoutAndBackAfter) {
+  ScriptedRig t;
+  TracingBus trace(t.board, nullptr, true);
+  Station& s = t.station();
+  s.board.bus = &trace;
+  apply_antibloom(s.board, 1, false);
+  cooler_on(s.board);
+  trace.clear();
+  ASSERT_EQ(ccd_read_frame(s, s.frames[1]), BoardResult::ok);
+  std::vector<uint8_t> control;
+  for (const auto& a : trace.accesses()) {
+    if (a.is_out && a.port == 0x128) control.push_back(a.value);
+  }
+  ASSERT_FALSE(control.empty());
+  EXPECT_EQ(control.front(), 0x48) << "antibloom off, clock lines idle";
+  EXPECT_EQ(control.back(), 0xC8) << "antibloom back, clock lines idle";
+  for (size_t i = 1; i + 1 < control.size(); ++i) ASSERT_EQ(control[i] & 0x80, 0) << i;
+  EXPECT_EQ(s.board.control_word, 0xC8);
+}
+
+TEST(FullReadout, FollowsTheLineSequenceAccessByAccess) {
+  ScriptedRig t;
+  TracingBus trace(t.board, nullptr, true);
+  Station& s = t.station();
+  s.board.bus = &trace;
+  ASSERT_EQ(ccd_read_frame(s, s.frames[1]), BoardResult::ok);
+  const auto& a = trace.accesses();
+  // Start: the control word, the status read, then the first line's 192 flush shifts.
+  ASSERT_GT(a.size(), 2u + 384u + 3u);
+  EXPECT_TRUE(a[0].is_out && a[0].port == 0x128);
+  EXPECT_TRUE(!a[1].is_out && a[1].port == 0x120);
+  for (size_t i = 0; i < 384; ++i) EXPECT_EQ(a[2 + i].value, i % 2 == 0 ? 0x50 : 0x70) << i;
+  // Per line: 384 flush writes, 3 transfer writes, 33 phase writes, a poll, the
+  // discarded two-byte read and a poll; then per pixel two phases of 3 writes, four
+  // polls and two two-byte reads.
+  const size_t per_line = 384 + 3 + 33 + 1 + 2 + 1 + 192 * (6 + 4 + 4);
+  EXPECT_EQ(a.size(), 2 + 165 * per_line + 1);
+}
+
+// ---- the live readouts
+
+// A live pixel's sample names its line and pixel; shift 4 makes it a display value.
+uint16_t live_sample(int line, int pixel) { return static_cast<uint16_t>((line * 5 + pixel) * 6); }
+
+void script_live(ScriptedBoard& board) {
+  board.sample = [](SampleKind kind, int line, int number) -> uint16_t {
+    if (kind != SampleKind::shifted || number == 0) return 0xFFFF;  // the discarded read
+    return live_sample(line, number - 1);
+  };
+}
+
+TEST_P(FullReadoutOrder, LiveFullFrameFillsTheFrameStoreAtYX) {
+  ScriptedRig t;
+  script_live(t.board);
+  t.board.status_bits = static_cast<uint8_t>(status_ready | status_frame_store_only |
+                                             (GetParam().reversed ? status_reverse_lines : 0));
+  Board& b = t.station().board;
+  b.live_offset = 0;
+  b.live_shift = 4;
+  ASSERT_EQ(live_full_frame(t.station(), 0), BoardResult::ok);
+  for (int k = 0; k < 165; ++k) {
+    const int x = GetParam().reversed ? k : 164 - k;
+    for (int p = 0; p < 192; ++p) {
+      const int y = 191 - p;
+      const uint8_t expected = live_level(b, static_cast<int16_t>(live_sample(k, p)));
+      ASSERT_EQ(t.board.store[static_cast<size_t>(y) << 8 | static_cast<size_t>(x)], expected)
+          << k << "," << p;
+    }
+  }
+}
+
+TEST_P(FullReadoutOrder, LiveSubFrameFillsOnlyItsWindow) {
+  ScriptedRig t;
+  script_live(t.board);
+  std::fill(t.board.store.begin(), t.board.store.end(), 7);
+  t.board.status_bits = static_cast<uint8_t>(status_ready | status_frame_store_only |
+                                             (GetParam().reversed ? status_reverse_lines : 0));
+  Board& b = t.station().board;
+  b.live_shift = 4;
+  ASSERT_EQ(live_sub_frame(t.station(), 0), BoardResult::ok);
+  EXPECT_EQ(t.board.transfers(), 41 + 82);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      const uint8_t stored = t.board.store[static_cast<size_t>(y) << 8 | static_cast<size_t>(x)];
+      const bool inside = y >= 48 && y <= 143 && x >= 41 && x <= 122;
+      if (!inside) {
+        ASSERT_EQ(stored, 7) << x << "," << y;
+        continue;
+      }
+      const int window_line = GetParam().reversed ? x - 41 : 81 - (x - 41);
+      const int line = 41 + window_line;
+      const int pixel = 143 - y;  // counter 95 first, Y = counter + 48
+      ASSERT_EQ(stored, live_level(b, static_cast<int16_t>(live_sample(line, pixel))))
+          << x << "," << y;
+    }
+  }
+}
+
+TEST(LiveReadout, KeepsAllSixteenBitsOfTheSample) {
+  ScriptedRig t;
+  t.board.status_bits = status_ready | status_frame_store_only;
+  // Above bit 11 the value still counts: 0x1010 is 4112, far above 12 bits; 0x8000
+  // and above are negative and show as 0.
+  t.board.sample = [](SampleKind, int, int number) -> uint16_t {
+    return number == 1 ? 0x1010 : number == 2 ? 0x8000 : 0;
+  };
+  Board& b = t.station().board;
+  b.live_shift = 0;
+  b.live_offset = 4000;
+  ASSERT_EQ(live_full_frame(t.station(), 1), BoardResult::ok);
+  EXPECT_EQ(t.board.store[191 << 8 | 164], 112);  // first pixel: Y 191 of X 164
+  EXPECT_EQ(t.board.store[190 << 8 | 164], 0);
+}
+
+struct LevelCase {
+  int16_t offset, shift, sample;
+  uint8_t expected;
+};
+
+class LiveLevel : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(LiveLevel, SubtractsTheOffsetShiftsAndCapsAt255) {
+  EmptyBus bus;
+  VirtualClock clock;
+  Board board(bus, clock);
+  board.live_offset = GetParam().offset;
+  board.live_shift = GetParam().shift;
+  EXPECT_EQ(live_level(board, GetParam().sample), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LiveLevel,
+                         ::testing::Values(LevelCase{400, 2, 400, 0}, LevelCase{400, 2, 404, 1},
+                                           LevelCase{400, 2, 1419, 254},
+                                           LevelCase{400, 2, 1420, 255},
+                                           LevelCase{400, 2, 30000, 255},
+                                           LevelCase{400, 0, 654, 254}, LevelCase{400, 0, 655, 255},
+                                           LevelCase{400, 0, 656, 255}, LevelCase{400, 0, 399, 0},
+                                           LevelCase{0, 4, -5, 0}, LevelCase{0, 4, -32768, 0},
+                                           LevelCase{0, 4, 4095, 255}, LevelCase{508, 4, 4095, 224},
+                                           LevelCase{0, 0, 1, 1}));
+
+// ---- the live screen cells
+
+const std::array<std::array<uint8_t, 6>, 16> documented_cells{{
+    {0, 0, 0, 0, 0, 0},
+    {0, 0, 8, 0, 0, 0},
+    {0, 0, 8, 0, 0, 8},
+    {0, 8, 8, 0, 0, 8},
+    {0, 8, 8, 8, 0, 8},
+    {0, 8, 8, 8, 8, 8},
+    {8, 8, 8, 8, 8, 8},
+    {8, 8, 7, 8, 8, 8},
+    {8, 8, 7, 8, 8, 7},
+    {8, 7, 7, 8, 8, 7},
+    {8, 7, 7, 7, 8, 7},
+    {8, 7, 7, 7, 7, 7},
+    {7, 7, 7, 7, 7, 7},
+    {7, 7, 15, 7, 7, 7},
+    {7, 7, 15, 7, 7, 15},
+    {7, 15, 15, 7, 7, 15},
+}};
+
+TEST(LiveCells, DitherTableIsTheDocumentedOne) { EXPECT_EQ(live_dither_cells, documented_cells); }
+
+TEST(LiveCells, SixteenColourCellCoversThreeByTwoPixels) {
+  ScriptedRig t(Adapter::ega);
+  Station& s = t.station();
+  s.gfx.initgraph(driver_detect, 0, "");
+  ASSERT_EQ(s.gfx.getmaxx(), 639);
+  for (int16_t level : {1, 4, 9, 15}) {
+    const int16_t x = 164, y = static_cast<int16_t>(10 * level);
+    live_cell_16(s, x, y, level);
+    for (int dx = 0; dx < 3; ++dx) {
+      for (int dy = 0; dy < 2; ++dy) {
+        EXPECT_EQ(s.gfx.getpixel(3 * x + dx, 2 * y + dy), documented_cells[level][2 * dx + dy])
+            << level << " " << dx << "," << dy;
+      }
+    }
+  }
+}
+
+TEST(LiveCells, TwoFiftySixColourCellIsOnePixelAtYX) {
+  ScriptedRig t(Adapter::vga);
+  Station& s = t.station();
+  s.gfx.initgraph(driver_detect, 0, "");
+  ASSERT_EQ(s.gfx.getmaxx(), 319);
+  struct Case {
+    int16_t x, y, level;
+    int color;
+  };
+  for (Case c : {Case{0, 0, 0, 192}, Case{10, 20, 7, 193}, Case{164, 191, 255, 255}}) {
+    live_cell_256(s, c.x, c.y, c.level);
+    EXPECT_EQ(s.gfx.getpixel(c.y, c.x), c.color);
+  }
+}
+
+TEST(LiveCells, SixteenColourLevelsNeverExceedFifteen) {
+  ScriptedRig t(Adapter::ega);
+  Station& s = t.station();
+  s.gfx.initgraph(driver_detect, 0, "");
+  t.board.sample = [](SampleKind, int, int) -> uint16_t { return 0x7FFF; };
+  s.board.live_shift = 0;
+  ASSERT_EQ(live_full_frame(s, 0), BoardResult::ok);
+  EXPECT_EQ(s.board.display_level, 15);
+  EXPECT_EQ(t.board.store[0], 255);
+  // The cell of pixel (0, 0), drawn last, is the top live cell.
+  for (int dx = 0; dx < 3; ++dx) {
+    for (int dy = 0; dy < 2; ++dy)
+      EXPECT_EQ(s.gfx.getpixel(dx, dy), documented_cells[15][2 * dx + dy]);
+  }
+}
+
+TEST(LiveCells, FrameStoreOnlyLeavesTheScreenAlone) {
+  for (int16_t mode256 : {0, 1}) {
+    ScriptedRig t(mode256 ? Adapter::vga : Adapter::ega);
+    Station& s = t.station();
+    s.gfx.initgraph(driver_detect, 0, "");
+    t.board.sample = [](SampleKind, int, int) -> uint16_t { return 3000; };
+    t.board.status_bits = status_ready | status_frame_store_only;
+    s.board.live_shift = 4;
+    const std::vector<uint8_t> before(s.gfx.pixels(), s.gfx.pixels() + 640 * 350);
+    ASSERT_EQ(live_full_frame(s, mode256), BoardResult::ok);
+    ASSERT_EQ(live_sub_frame(s, mode256), BoardResult::ok);
+    const std::vector<uint8_t> after(s.gfx.pixels(), s.gfx.pixels() + 640 * 350);
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(t.board.store[100 << 8 | 100], 187) << "the frame store still gets the picture";
+  }
+}
+
+// ---- the copy of a frame into the frame store
+
+TEST(LoadFrameStore, ShiftsByFourAndCapsAt255AtYX) {
+  ScriptedRig t;
+  Station& s = t.station();
+  Frame& frame = s.frames[3];
+  struct Case {
+    int x, y;
+    uint16_t value;
+    uint8_t stored;
+  };
+  const Case cases[] = {{0, 0, 4095, 255},    {164, 191, 16, 1},    {10, 20, 15, 0},
+                        {100, 50, 4080, 255}, {50, 100, 4079, 254}, {1, 2, 0xFFFF, 255}};
+  for (const Case& c : cases) frame[frame_element(c.x, c.y)] = c.value;
+  load_frame_store(s, frame);
+  for (const Case& c : cases) {
+    EXPECT_EQ(t.board.store[static_cast<size_t>(c.y) << 8 | static_cast<size_t>(c.x)], c.stored)
+        << c.x << "," << c.y;
+  }
+  EXPECT_EQ(t.board.store[192 << 8 | 0], 0) << "nothing outside the image";
+  EXPECT_EQ(t.board.store[0 << 8 | 165], 0);
+}
+
+}  // namespace
+}  // namespace ccd
