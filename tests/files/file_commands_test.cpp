@@ -81,6 +81,7 @@ TEST_F(FileCommands, NameOfTwentyOneCharactersIsCutAtTwenty) {
 struct OverwriteCase {
   int answer;
   bool replaced;
+  friend void PrintTo(const OverwriteCase& c, std::ostream* os) { *os << "key " << c.answer; }
 };
 
 class Overwrite : public FileCommands, public ::testing::WithParamInterface<OverwriteCase> {};
@@ -174,6 +175,9 @@ struct FailedLoadCase {
   std::string name;
   long file_bytes;  // -1: no file
   const char* alert;
+  friend void PrintTo(const FailedLoadCase& c, std::ostream* os) {
+    *os << "'" << c.name << "' of " << c.file_bytes << " bytes";
+  }
 };
 
 class FailedLoad : public FileCommands, public ::testing::WithParamInterface<FailedLoadCase> {};

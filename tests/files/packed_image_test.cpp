@@ -56,6 +56,7 @@ struct UniformCase {
   uint16_t value;
   uint8_t byte_0, byte_1, byte_2;
   uint16_t read_back;
+  friend void PrintTo(const UniformCase& c, std::ostream* os) { *os << "value " << c.value; }
 };
 
 class UniformFrames : public ::testing::TestWithParam<UniformCase> {};

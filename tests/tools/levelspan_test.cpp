@@ -128,6 +128,7 @@ struct BadFits {
   std::vector<uint8_t> file;
   FitsStatus status;
   const char* message;
+  friend void PrintTo(const BadFits& c, std::ostream* os) { *os << c.what; }
 };
 
 std::vector<uint8_t> truncated(std::vector<uint8_t> file, size_t size) {

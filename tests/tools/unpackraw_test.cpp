@@ -67,6 +67,7 @@ TEST(Unpackraw, HeaderIsElevenCardsThenSpaces) {
 struct PairCase {
   uint16_t a, b;
   std::array<uint8_t, 4> data;
+  friend void PrintTo(const PairCase& c, std::ostream* os) { *os << c.a << " and " << c.b; }
 };
 
 class UnpackedPairs : public ::testing::TestWithParam<PairCase> {};
@@ -152,6 +153,7 @@ struct BadRun {
   bool no_input;
   std::string output;  // relative to the scratch directory
   const char* message;
+  friend void PrintTo(const BadRun& c, std::ostream* os) { *os << c.what; }
 };
 
 class UnpackrawFailures : public UnpackrawProgram, public ::testing::WithParamInterface<BadRun> {};
