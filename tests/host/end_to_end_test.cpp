@@ -196,12 +196,17 @@ INSTANTIATE_TEST_SUITE_P(
 // through the window's keyboard and Alt-X ends the run.
 TEST_F(StationProgram, WindowHostRunsAScriptToAltX) {
   write("window.keys", "Down wait:200 Up Alt-X\n");
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The plain software renderer: the GL drivers behind the invisible display keep
+  // memory to the end, which a leak-checking build would report as the station's.
+  const std::vector<std::pair<const char*, const char*>> environment{
+      {"SDL_VIDEODRIVER", "offscreen"},
+      {"SDL_AUDIODRIVER", "dummy"},
+      {"SDL_RENDER_DRIVER", "software"},
+      {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
+  for (const auto& [name, value] : environment) ::setenv(name, value, 1);
   int status = run("ccdstation", {"--clock=virtual", "--keys=window.keys", "--screenshot=w.png",
                                   "--transcript=w.txt"});
-  ::unsetenv("SDL_VIDEODRIVER");
-  ::unsetenv("SDL_AUDIODRIVER");
+  for (const auto& [name, value] : environment) ::unsetenv(name);
   ASSERT_EQ(status, 0) << read("stderr.txt");
   EXPECT_TRUE(read_png_header(path("w.png")).valid);
   EXPECT_NE(read("w.txt").find("message\tPress ALT-X\\n to exit"), std::string::npos);
