@@ -165,6 +165,37 @@ TEST_P(TextSizes, MultiCharacterTextAdvancesOneBoxPerCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(SmallStrokedFont, TextSizes, ::testing::ValuesIn(text_sizes));
 
+// Sizes the station does not use, and user sizes, still keep every glyph in its box.
+TEST(Text, EverySizeKeepsItsGlyphsInsideTheirBoxes) {
+  struct StyleCase {
+    int size, multx, divx, multy, divy;
+  };
+  const StyleCase styles[] = {{1, 1, 1, 1, 1},  {2, 1, 1, 1, 1},  {3, 1, 1, 1, 1},
+                              {6, 1, 1, 1, 1},  {8, 1, 1, 1, 1},  {10, 1, 1, 1, 1},
+                              {14, 1, 1, 1, 1}, {0, 1, 1, 1, 1},  {0, 3, 1, 2, 1},
+                              {0, 1, 9, 1, 9},  {0, 5, 0, 5, -2}, {0, 100, 1, 100, 1}};
+  Graphics g(Adapter::ega);
+  g.initgraph(driver_detect, 0, "");
+  g.settextjustify(0, 2);
+  for (const auto& st : styles) {
+    g.setusercharsize(st.multx, st.divx, st.multy, st.divy);
+    g.settextstyle(2, 0, st.size);
+    int w = g.textwidth("W"), h = g.textheight("W");
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    for (int code = 33; code <= 126; ++code) {
+      g.cleardevice();
+      g.outtextxy(100, 100, std::string(1, static_cast<char>(code)));
+      Ink k = ink_of(g);
+      ASSERT_GT(k.count, 0) << st.size << " " << code;
+      ASSERT_GE(k.left, 100) << st.size << " " << code;
+      ASSERT_GE(k.top, 100) << st.size << " " << code;
+      ASSERT_LT(k.right, 100 + w) << st.size << " " << code;
+      ASSERT_LT(k.bottom, 100 + h) << st.size << " " << code;
+    }
+  }
+}
+
 TEST(Text, BytesOutsidePrintableAsciiDrawNothingButTakeTheirPlace) {
   Graphics g = with_text(text_sizes[0]);
   g.outtextxy(0, 0, std::string("\x01\x7f\xe9\n", 4));
