@@ -86,13 +86,13 @@ class GuideLogBus final : public PortBus {
 class GuideRig {
  public:
   explicit GuideRig(const SimConfig& config = {}, bool keep_trace = false,
-                    Adapter adapter = Adapter::vga)
+                    Adapter adapter = Adapter::vga, const Messages& messages = messages_en)
       : graphics_(adapter),
         sim_(config, clock_),
         log_(sim_, clock_, config.base),
         trace_(log_, nullptr, keep_trace),
         platform_{graphics_, keyboard_, speaker_, clock_, transcript_},
-        station_(platform_, trace_, messages_en) {}
+        station_(platform_, trace_, messages) {}
 
   void start() { start_station(station_, "ccdstation", {}); }
 
