@@ -251,7 +251,8 @@ std::string usage_text(std::string_view program_name) {
       "\nKey scripts: key names Enter Esc Space Backspace Up Down Left Right PgUp PgDn\n"
       "Alt-X, \"text\" typed as it stands, wait:MS before the next key, shot:FILE.png a\n"
       "screenshot; '#' starts a comment. When the script ends, a headless run gets Alt-X.\n"
-      "\nSimulated camera (--sim-NAME=VALUE):\n";
+      "\nSimulated camera (--sim-NAME=VALUE; the board answers at the base the station's\n"
+      "-a/-b/-c/-d choose unless --sim-base puts it elsewhere):\n";
   text += sim_options_help();
   if (!text.empty() && text.back() != '\n') text += '\n';
   return text;

@@ -65,6 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BaseCase{{"-d", "-lb.ccd", "-e"}, 0x330}, BaseCase{{"b", "-", "c"}, 0x120},
                       BaseCase{{"-bogus"}, 0x130}, BaseCase{{"-c", "--headless", "-Axyz"}, 0x120}));
 
+TEST(CommandLine, SimulatedBoardCanBePutAtAnotherBase) {
+  // A board jumpered differently from what the station is told: nothing answers.
+  CommandLine line = parse_command_line({"-b", "--sim-base=0x320"});
+  ASSERT_EQ(line.action, CommandAction::run) << line.error;
+  EXPECT_EQ(line.host.board_base, 0x130);
+  EXPECT_EQ(line.host.sim.base, 0x320);
+}
+
 TEST(CommandLine, EveryLongOptionIsRead) {
   CommandLine line = parse_command_line(
       {"--headless", "--keys=run.keys", "--clock=virtual", "--screenshot=out/s.PNG",
