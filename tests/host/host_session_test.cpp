@@ -1,0 +1,114 @@
+#include "platform/host_session.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/headless_host.h"
+
+namespace ccd {
+namespace {
+
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("host_session_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string read(const std::string& name) const {
+    std::ifstream file(path(name));
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  std::filesystem::path dir_;
+  HostOptions options_;
+  VirtualClock clock_;
+  Graphics graphics_;
+};
+
+TEST_F(Session, PortTraceAppearsWholeAtTheEnd) {
+  options_.port_trace_path = path("ports.txt");
+  HostSession session(options_);
+  std::string error;
+  ASSERT_EQ(session.open(clock_, error), SessionOpen::opened) << error;
+  session.bus().out(0x121, 0x5A);
+  session.bus().in(0x120);
+  EXPECT_FALSE(std::filesystem::exists(path("ports.txt")));
+  EXPECT_EQ(session.finish(0, graphics_), 0);
+  std::string trace = read("ports.txt");
+  EXPECT_EQ(trace.rfind("out 0x121 0x5A\nin 0x120 0x", 0), 0u) << trace;
+}
+
+TEST_F(Session, StationStatusGoesThrough) {
+  HostSession session(options_);
+  std::string error;
+  ASSERT_EQ(session.open(clock_, error), SessionOpen::opened) << error;
+  EXPECT_EQ(session.finish(3, graphics_), 3);
+}
+
+// A file that cannot be written at the end is not reported as a clean run.
+TEST_F(Session, UnwrittenExitFileMakesTheRunFail) {
+  options_.screenshot_path = path("gone/exit.png");
+  HostSession session(options_);
+  std::string error;
+  ASSERT_EQ(session.open(clock_, error), SessionOpen::opened) << error;
+  EXPECT_EQ(session.finish(0, graphics_), exit_output_failed);
+}
+
+TEST_F(Session, FailedScriptScreenshotMakesTheRunFail) {
+  HostSession session(options_);
+  std::string error;
+  ASSERT_EQ(session.open(clock_, error), SessionOpen::opened) << error;
+  session.take_screenshot(graphics_, path("gone/shot.png"));
+  EXPECT_EQ(session.finish(0, graphics_), exit_output_failed);
+}
+
+TEST_F(Session, TranscriptThatCannotBeCreatedStopsTheStart) {
+  options_.transcript_path = path("gone/t.txt");
+  HostSession session(options_);
+  std::string error;
+  EXPECT_EQ(session.open(clock_, error), SessionOpen::failed);
+  EXPECT_NE(error.find("gone/t.txt"), std::string::npos) << error;
+}
+
+TEST_F(Session, FrameStoreIsTheSimulatedBoardsStore) {
+  options_.frame_store_path = path("store.png");
+  HostSession session(options_);
+  std::string error;
+  ASSERT_EQ(session.open(clock_, error), SessionOpen::opened) << error;
+  ASSERT_NE(session.sim(), nullptr);
+  EXPECT_EQ(session.finish(0, graphics_), 0);
+  EXPECT_TRUE(std::filesystem::exists(path("store.png")));
+}
+
+// The headless host hands the runner a platform whose keyboard plays the script and
+// whose clock is the virtual one asked for.
+TEST_F(Session, HeadlessHostPlaysTheScriptOnTheVirtualClock) {
+  options_.headless = true;
+  options_.clock = ClockKind::virtual_time;
+  std::string error;
+  ASSERT_EQ(parse_key_script("Enter wait:1500 Esc", options_.key_script, error),
+            ScriptLoad::loaded);
+  std::vector<int> keys;
+  uint64_t end_ms = 0;
+  int status = run_headless(options_, [&](Platform& platform, PortBus&) {
+    for (int i = 0; i < 3; ++i) keys.push_back(platform.keyboard.read_key());
+    end_ms = platform.clock.now_ms();
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(keys, (std::vector<int>{13, 27, 301}));
+  EXPECT_EQ(end_ms, 1500u);
+}
+
+}  // namespace
+}  // namespace ccd
