@@ -232,18 +232,25 @@ class SdlWindow {
     }
   }
 
+  // Alt + letter is the left Alt key's; the right one is AltGr on many layouts and
+  // types characters, so from there only Alt-X counts.
   void handle_key(const SDL_Keysym& keysym) {
-    if (keysym.mod & KMOD_ALT) {
-      if (int scan = letter_scan_code(keysym.sym); scan != 0) keys_.push_back(256 + scan);
+    int scan = letter_scan_code(keysym.sym);
+    if (scan != 0 && (keysym.mod & KMOD_LALT)) {
+      keys_.push_back(256 + scan);
+      return;
+    }
+    if (keysym.sym == SDLK_x && (keysym.mod & KMOD_RALT)) {
+      keys_.push_back(key::alt_x);
       return;
     }
     if (int code = special_key_code(keysym.sym); code != 0) keys_.push_back(code);
   }
 
   // Printable characters come as text, so the keyboard layout is the user's own. Text
-  // typed with Alt or Ctrl held is not a character for the station.
+  // typed with the left Alt or Ctrl held is not a character for the station.
   void handle_text(const char* text) {
-    if (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) return;
+    if (SDL_GetModState() & (KMOD_LALT | KMOD_CTRL)) return;
     for (const char* c = text; *c; ++c) {
       unsigned char byte = static_cast<unsigned char>(*c);
       if (byte >= 32 && byte < 127) keys_.push_back(byte);
