@@ -25,7 +25,10 @@ void add_values(const Frame& source, Frame& dest, Clipping clipping);
 void subtract_values(const Frame& source, Frame& dest, Clipping clipping);
 // dest = (dest + source) / 2 with a 16-bit sum, the half dropped.
 void average_values(const Frame& source, Frame& dest);
-// value = value * 2048 / flat, flat 0 counted as 2048, capped at 4095.
+// value * 2048 / flat in 32 bits, the fraction dropped, flat 0 counted as 2048,
+// capped at 4095: the formula itself, one element.
+uint16_t flat_level(uint16_t value, uint16_t flat);
+// flat_level of every element with the flat frame's element.
 void divide_by_flat(Frame& frame, const Frame& flat);
 // value = value - thermal, 0 where the difference is negative.
 void subtract_thermal(Frame& frame, const Frame& thermal);

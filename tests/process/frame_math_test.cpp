@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace ccd {
 namespace {
@@ -70,6 +71,33 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"flat halves", flat, 4096, 100, 50},
                       PairCase{"thermal negative floors", thermal, 150, 100, 0},
                       PairCase{"thermal positive", thermal, 100, 150, 50}));
+
+TEST(FlatDivision, FrameResultAgreesWithTheFormula) {
+  // Every 16-bit value over flat values around the points where rounding could go
+  // wrong: small divisors, divisors near unity and powers of two, the largest ones.
+  const std::vector<uint16_t> flats{0,    1,     2,     3,     5,     7,     63,    64,
+                                    65,   1000,  2047,  2048,  2049,  3001,  4095,  4096,
+                                    4097, 12345, 32767, 32768, 40000, 65521, 65534, 65535};
+  for (uint16_t f : flats) {
+    for (uint32_t start = 0; start < 65536; start += frame_pixels) {
+      Frame frame;
+      for (size_t i = 0; i < frame_pixels; ++i) frame[i] = static_cast<uint16_t>(start + i);
+      const Frame input = frame;
+      divide_by_flat(frame, filled(f));
+      for (size_t i = 0; i < frame_pixels; ++i) {
+        ASSERT_EQ(frame[i], flat_level(input[i], f)) << input[i] << " / " << f;
+      }
+    }
+  }
+}
+
+TEST(FlatDivision, FormulaAtItsEdges) {
+  EXPECT_EQ(flat_level(1000, 2048), 1000);
+  EXPECT_EQ(flat_level(1000, 0), 1000);
+  EXPECT_EQ(flat_level(2048, 64), 4095);
+  EXPECT_EQ(flat_level(4095, 2049), 4093);  // 4093.0009..., the fraction dropped
+  EXPECT_EQ(flat_level(65535, 65535), 2048);
+}
 
 struct SameFrameCase {
   const char* name;

@@ -54,7 +54,9 @@ TEST_P(StatusWords, ShowsItsWords) {
   EXPECT_EQ(processing, c.processing_shown) << c.name;
   const bool ready_last = !shown.empty() && shown.back() == s().text.ready;
   EXPECT_EQ(ready_last, c.ready_last) << c.name;
-  if (c.processing_shown == 0) EXPECT_TRUE(shown.empty()) << c.name;
+  if (c.processing_shown == 0) {
+    EXPECT_TRUE(shown.empty()) << c.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
