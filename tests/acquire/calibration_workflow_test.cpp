@@ -18,7 +18,14 @@ namespace {
 
 using testing::CameraRig;
 
-constexpr uint32_t seed = 7;              // the same camera and optics for both scenes
+constexpr uint32_t seed = 7;  // the same camera and optics for both scenes
+SimConfig camera(SimScene scene) {
+  SimConfig config;
+  config.seed = seed;
+  config.scene = scene;
+  return config;
+}
+
 constexpr int32_t sky_hundredths = 6000;  // one minute on the sky, and a dark to match
 
 uint16_t median(std::vector<uint16_t> values) {
@@ -88,7 +95,7 @@ int isolated_bright_pixels(const Frame& f) {
 }
 
 Frame flat_through_the_optics() {
-  CameraRig rig(SimConfig{.seed = seed, .scene = SimScene::flat});
+  CameraRig rig(camera(SimScene::flat));
   rig.start();
   Station& s = rig.station();
   get_bias_data(s);
@@ -104,7 +111,7 @@ struct SkyPair {
 };
 
 SkyPair sky_raw_and_calibrated() {
-  CameraRig rig(SimConfig{.seed = seed, .scene = SimScene::stars});
+  CameraRig rig(camera(SimScene::stars));
   rig.start();
   Station& s = rig.station();
   // Without the antiblooming gate a hot pixel's charge spills along its column further
