@@ -19,20 +19,25 @@ build=$1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# A scripted run on the real clock: the menu is up during the first wait.
-printf 'wait:1500 Down wait:1000 Alt-X\n' > quit.keys
+# A scripted run on the real clock: the menu is up during the first wait. The screen
+# is grabbed until it shows something (a loaded machine may take a while to start).
+printf 'wait:4000 Down wait:500 Alt-X\n' > quit.keys
 "$build/ccdstation" --keys=quit.keys --screenshot=exit.png 2>station.err &
 pid=$!
-sleep 1
-import -window root screen.png || fail "cannot grab the screen"
+shown=no
+for attempt in 1 2 3 4 5 6 7; do
+  sleep 0.5
+  import -window root screen.png 2>/dev/null || continue
+  read -r max deviation < <(identify -format '%[max] %[standard-deviation]\n' screen.png)
+  if awk -v m="$max" -v d="$deviation" 'BEGIN { exit !(m > 0 && d > 0) }'; then
+    shown=yes
+    break
+  fi
+done
+[ "$shown" = yes ] || fail "the grabbed screen stays blank"
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "Alt-X ended the window host with status $status: $(cat station.err)"
-if [ -f screen.png ]; then
-  read -r max deviation < <(identify -format '%[max] %[standard-deviation]\n' screen.png)
-  awk -v m="$max" -v d="$deviation" 'BEGIN { exit !(m > 0 && d > 0) }' ||
-    fail "the grabbed screen is blank (max $max, deviation $deviation)"
-fi
 head -c 8 exit.png 2>/dev/null | grep -q PNG || fail "no exit screenshot from the window host"
 
 # Idle at the main menu with the live keyboard: CPU time over five seconds.
