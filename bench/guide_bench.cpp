@@ -1,0 +1,118 @@
+// The autoguider over the simulated board: the wall time of one box measurement and
+// of one guide cycle, with their program time (the board's cost of the port accesses)
+// as counters, and twenty minutes of guiding against the drifting mount with the RMS
+// distance of the guide star from the box centre, guided and left alone.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "acquire/autoguide.h"
+#include "board/readout.h"
+#include "guide/guide_rig.h"
+
+namespace ccd {
+namespace {
+
+using testing::GuideRig;
+
+constexpr int16_t box_x = 90, box_y = 90;
+constexpr double box_centre_x = box_x + 3.5, box_centre_y = box_y + 3.5;
+
+void BM_MeasureGuideBox(benchmark::State& state) {
+  GuideRig rig;
+  rig.start();
+  Station& s = rig.station();
+  prepare_guide_box(s, box_x, box_y);
+  shutter_open(s.board);
+  uint64_t program_us = 0;
+  for (auto _ : state) {
+    const uint64_t before_us = rig.clock().now_us();
+    benchmark::DoNotOptimize(measure_guide_box(s, s.frames[1]));
+    program_us += rig.clock().now_us() - before_us;
+  }
+  state.counters["program_us"] =
+      benchmark::Counter(static_cast<double>(program_us), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MeasureGuideBox)->Unit(benchmark::kMicrosecond);
+
+// A guide run of 60 cycles per iteration. Cycles are timed (program time) between
+// the key polls at their ends; the overhead is what a cycle takes beyond its twenty
+// 50 ms steps and the chip clears inside them.
+void BM_GuideCycle(benchmark::State& state) {
+  constexpr int64_t cycles_per_run = 60;
+  double overhead_us = 0.0;
+  int64_t cycles = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    GuideRig rig;
+    rig.start();
+    Station& s = rig.station();
+    const uint64_t clear_start_us = rig.clock().now_us();
+    ccd_clear(s.board);
+    const double clear_us = static_cast<double>(rig.clock().now_us() - clear_start_us);
+    auto& kb = rig.keyboard();
+    kb.keys = {key::esc};
+    kb.release_us = UINT64_MAX;
+    uint64_t last_poll_us = 0;
+    int64_t run_cycles = 0;
+    kb.on_poll = [&] {
+      const uint64_t now_us = rig.clock().now_us();
+      if (last_poll_us != 0) {
+        const double clears = std::max(0, 19 - s.guide.guide_steps);
+        overhead_us += static_cast<double>(now_us - last_poll_us) - 1e6 - clears * clear_us;
+        ++cycles;
+      }
+      last_poll_us = now_us;
+      if (++run_cycles >= cycles_per_run) kb.release_us = 0;
+    };
+    state.ResumeTiming();
+    autoguide(s, box_x, box_y, s.active_frame());
+  }
+  state.SetItemsProcessed(state.iterations() * cycles_per_run);
+  state.counters["overhead_us"] = cycles ? overhead_us / static_cast<double>(cycles) : 0.0;
+}
+BENCHMARK(BM_GuideCycle)->Unit(benchmark::kMillisecond);
+
+double star_distance_px(GuideRig& rig) {
+  const sim::Star& star = rig.sim().sky().stars().front();
+  const sim::Offset offset = rig.sim().star_offset();
+  return std::hypot(star.x + offset.x - box_centre_x, star.y + offset.y - box_centre_y);
+}
+
+// Twenty minutes on the virtual clock, guided and unguided, as two RMS counters.
+void BM_GuideTwentyMinutes(benchmark::State& state) {
+  constexpr uint64_t minutes_us = 20ull * 60'000'000;
+  double guided_rms = 0.0, unguided_rms = 0.0;
+  for (auto _ : state) {
+    GuideRig guided;
+    guided.start();
+    double sum = 0.0;
+    int n = 0;
+    auto& kb = guided.keyboard();
+    kb.keys = {key::esc};
+    kb.release_us = guided.clock().now_us() + minutes_us;
+    kb.on_poll = [&] {
+      const double d = star_distance_px(guided);
+      sum += d * d;
+      ++n;
+    };
+    autoguide(guided.station(), box_x, box_y, guided.station().active_frame());
+    guided_rms = std::sqrt(sum / std::max(n, 1));
+
+    GuideRig alone;
+    alone.start();
+    sum = 0.0;
+    for (int second = 0; second < 20 * 60; ++second) {
+      alone.clock().delay_ms(1000);
+      const double d = star_distance_px(alone);
+      sum += d * d;
+    }
+    unguided_rms = std::sqrt(sum / (20 * 60));
+  }
+  state.counters["guided_rms_px"] = guided_rms;
+  state.counters["unguided_rms_px"] = unguided_rms;
+}
+BENCHMARK(BM_GuideTwentyMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ccd
