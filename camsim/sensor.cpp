@@ -17,8 +17,8 @@ std::vector<float> make_dark_factors(const SensorConfig& config, Random& random)
   std::vector<float> factors(area_size, 1.0f);
   for (float& f : factors) {
     if (random.uniform() >= config.hot_pixel_fraction) continue;
-    // Hot pixels spread over two decades up to the hottest.
-    const double decades = random.uniform(0.0, 2.0);
+    // Hot pixels spread over a decade up to the hottest.
+    const double decades = random.uniform(0.0, 1.0);
     f = static_cast<float>(std::max(2.0, config.hot_pixel_factor / std::pow(10.0, decades)));
   }
   return factors;

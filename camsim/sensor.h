@@ -23,8 +23,8 @@ struct SensorConfig {
   double cooled_c = -5.0;         // temperature the cooler brings the chip to
   double cooling_time_s = 150.0;  // time constant of the temperature change
   double hot_pixel_fraction = 0.003;
-  double hot_pixel_factor = 200.0;  // hottest pixel's dark current, in normal pixels
-  double response_spread = 0.01;    // rms pixel-to-pixel sensitivity difference
+  double hot_pixel_factor = 30.0;  // hottest pixel's dark current, in normal pixels
+  double response_spread = 0.01;   // rms pixel-to-pixel sensitivity difference
 };
 
 inline constexpr int sensor_lines = 165;
