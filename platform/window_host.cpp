@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,7 +68,8 @@ int special_key_code(SDL_Keycode sym) {
 // The PC speaker as a square wave. on() and off() only store the frequency; the audio
 // callback reads it. A tone shorter than one audio buffer (the 5 ms tick) would fall
 // between two callbacks, so every tone also bumps a serial number and the callback plays
-// a tone it has not seen yet for at least one buffer.
+// a tone it has not seen yet for at least one buffer. Between beeps the device is paused
+// (settle), so an idle station does not keep the sound system busy.
 class SquareWaveSpeaker final : public Speaker {
  public:
   SquareWaveSpeaker() = default;
@@ -95,15 +97,26 @@ class SquareWaveSpeaker final : public Speaker {
       return;
     }
     sample_rate_ = have.freq;
-    SDL_PauseAudioDevice(device_, 0);
   }
 
   void on(int frequency_hz) override {
     latched_hz_.store(frequency_hz);
     frequency_hz_.store(frequency_hz);
     tone_serial_.fetch_add(1);
+    if (device_ != 0 && !running_) {
+      silent_buffers_.store(0);
+      SDL_PauseAudioDevice(device_, 0);
+      running_ = true;
+    }
   }
   void off() override { frequency_hz_.store(0); }
+
+  // Pauses the device once it has played only silence for a while.
+  void settle() {
+    if (!running_ || frequency_hz_.load() != 0 || silent_buffers_.load() < settle_buffers) return;
+    SDL_PauseAudioDevice(device_, 1);
+    running_ = false;
+  }
 
  private:
   static void fill(void* userdata, Uint8* stream, int length) {
@@ -118,8 +131,10 @@ class SquareWaveSpeaker final : public Speaker {
     seen_serial_ = serial;
     if (hz <= 0 || sample_rate_ <= 0) {
       std::fill(samples, samples + count, int16_t{0});
+      silent_buffers_.fetch_add(1);
       return;
     }
+    silent_buffers_.store(0);
     double step = static_cast<double>(hz) / sample_rate_;
     for (int i = 0; i < count; ++i) {
       samples[i] = phase_ < 0.5 ? amplitude : -amplitude;
@@ -129,11 +144,14 @@ class SquareWaveSpeaker final : public Speaker {
   }
 
   static constexpr int16_t amplitude = 3000;
+  static constexpr int settle_buffers = 20;  // about 0.1 s of silence
   std::atomic<int> frequency_hz_{0};
   std::atomic<int> latched_hz_{0};
   std::atomic<uint32_t> tone_serial_{0};
+  std::atomic<int> silent_buffers_{0};
   SDL_AudioDeviceID device_ = 0;
   int sample_rate_ = 0;
+  bool running_ = false;  // main thread only
   // Touched only by the audio thread.
   uint32_t seen_serial_ = 0;
   double phase_ = 0.0;
@@ -181,7 +199,11 @@ class SdlWindow {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     present_if_due();
+    if (on_pump_) on_pump_();
   }
+
+  // Called on every pump, for the housekeeping of other parts of the host.
+  void set_pump_hook(std::function<void()> hook) { on_pump_ = std::move(hook); }
 
   // Sleeps until an event arrives or the time is up (shorter when a repaint is owed),
   // then handles what came.
@@ -319,6 +341,7 @@ class SdlWindow {
   uint32_t last_present_ms_ = 0;
   bool quit_requested_ = false;
   std::deque<int> keys_;
+  std::function<void()> on_pump_;
 };
 
 // The program clock seen through the window: a delay on the real clock is spent
@@ -443,9 +466,11 @@ int run_window(const HostOptions& options, const StationRunner& run) {
   WindowKeyboard keyboard(window, clock, script.get());
   SquareWaveSpeaker speaker;
   speaker.open();
+  window.set_pump_hook([&speaker] { speaker.settle(); });
   Platform platform{graphics, keyboard, speaker, clock, session.transcript()};
   int status = run(platform, session.bus());
   speaker.off();
+  window.set_pump_hook(nullptr);
   return session.finish(status, graphics);
 }
 
