@@ -101,17 +101,21 @@ bool takes_value(std::string_view name) {
   return false;
 }
 
-// Flags (no value): --headless, --help, --version.
+// Flags (no value): --headless, --help, --version. --help wins over --version.
 Parsed apply_flag(std::string_view name, CommandLine& line, std::string& error) {
-  if (name == "headless")
+  if (name == "headless") {
     line.host.headless = true;
-  else if (name == "help")
+    return Parsed::ok;
+  }
+  if (name == "help") {
     line.action = CommandAction::help;
-  else if (name == "version" && line.action != CommandAction::help)
-    line.action = CommandAction::version;
-  else if (name != "version")
-    return bad(error, "unknown option --" + std::string(name) + " (try --help)");
-  return Parsed::ok;
+    return Parsed::ok;
+  }
+  if (name == "version") {
+    if (line.action != CommandAction::help) line.action = CommandAction::version;
+    return Parsed::ok;
+  }
+  return bad(error, "unknown option --" + std::string(name) + " (try --help)");
 }
 
 bool sim_base_given(std::string_view name) { return name == "base"; }
