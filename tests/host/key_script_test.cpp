@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/keyboard.h"
 
@@ -174,6 +175,52 @@ TEST_F(ScriptFiles, MissingFileDirectoryAndBadContentAreNamed) {
   EXPECT_EQ(load_key_script(bad, script, error), ScriptLoad::failed);
   EXPECT_NE(error.find(bad), std::string::npos) << error;
   EXPECT_NE(error.find("line 2: unknown token \"Bogus\""), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace ccd
+
+namespace ccd {
+namespace {
+
+// Scripts glued together from pieces of good and bad tokens and stray bytes: each
+// either loads or fails with the line named, never anything else.
+TEST(ScriptRobustness, AnyTextLoadsOrNamesALine) {
+  const std::vector<std::string> pieces{"Enter",
+                                        "\"",
+                                        "\"ab c\"",
+                                        "wait:",
+                                        "wait:12",
+                                        "shot:",
+                                        "shot:a.png",
+                                        "#",
+                                        "\n",
+                                        " ",
+                                        "\t",
+                                        "x",
+                                        "Alt-X",
+                                        "\r\n",
+                                        "\xFF",
+                                        std::string(1, '\0'),
+                                        "PgDn",
+                                        ":",
+                                        "wait:999999999"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    int length = static_cast<int>(random() % 12);
+    for (int i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
+    KeyScript script;
+    std::string error;
+    if (parse_key_script(text, script, error) == ScriptLoad::failed) {
+      EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+    } else {
+      for (const ScriptEvent& event : script.events)
+        if (event.kind == ScriptEvent::Kind::key) {
+          EXPECT_NE(event.code, 0);
+        }
+    }
+  }
 }
 
 }  // namespace
