@@ -186,7 +186,7 @@ bool parse_choice(std::string_view name, std::string_view value, SimConfig& conf
 }
 
 void help_line(std::string& text, const std::string& option, const std::string& help) {
-  constexpr size_t column = 30;
+  constexpr size_t column = 36;
   text += "  " + option;
   text += option.size() + 2 < column ? std::string(column - option.size() - 2, ' ') : " ";
   text += help + "\n";
