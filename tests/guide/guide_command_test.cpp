@@ -3,6 +3,7 @@
 // cycle, and the shutter and guide lines on every way out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "acquire/autoguide.h"
@@ -311,6 +312,34 @@ TEST(Autoguide, CycleOverheadIsSmall) {
                 static_cast<unsigned long long>(overhead_us));
     EXPECT_LT(overhead_us, 5'000u);
   }
+}
+
+}  // namespace
+}  // namespace ccd
+
+namespace ccd {
+namespace {
+
+// From the main menu: "Expose", down to "Autoguide", Enter on the box, three guide
+// cycles, Esc, Esc out of the menu; the keys run out and the station exits.
+TEST(AutoguideFromTheMenu, GuidesAndReturnsToTheExposureMenu) {
+  GuideRig rig;
+  auto& kb = rig.keyboard();
+  kb.keys = {key::down, key::down, key::enter};
+  for (int i = 0; i < 9; ++i) kb.keys.push_back(key::down);
+  kb.keys.insert(kb.keys.end(), {key::enter, key::enter, key::esc, key::esc});
+  // Keys wait until the guide loop has shown its status for the third cycle's end.
+  kb.release_us = UINT64_MAX;
+  kb.on_poll = [&] {
+    const auto shown = rig.transcript().texts("message");
+    if (std::count(shown.begin(), shown.end(), "--Guiding--") == 1 + 3) kb.release_us = 0;
+  };
+  EXPECT_EQ(run_station(rig.station(), "ccdstation", {}), 0);
+  const auto messages = rig.transcript().texts("message");
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Calibrating"), messages.end());
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "--Guiding--"), 1 + 3);
+  EXPECT_TRUE(kb.keys.empty());
+  EXPECT_TRUE((rig.sim().control_lines() & 0x04) != 0);
 }
 
 }  // namespace
