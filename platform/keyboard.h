@@ -2,6 +2,7 @@
 // The PC keyboard as the station reads it: key codes as the station's key reader
 // returns them (character codes; 256 + scan code for extended keys).
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
