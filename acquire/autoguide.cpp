@@ -252,6 +252,7 @@ BoardResult measure_guide_box(Station& s, Frame& frame) {
   const int16_t y = s.guide.measure_y;
   // Antibloom off while the chip is read, as in every readout; the word comes back.
   const uint16_t saved_control_word = board.control_word;
+  board.gave_up = false;
   board.control_word = static_cast<uint16_t>(board.control_word & ~control_antibloom);
   write_control_word(board);
   const BoardResult result = read_box_from_ccd(board, frame, x, y);
