@@ -61,12 +61,6 @@ double median(const Frame& f) {
   return v[v.size() / 2];
 }
 
-double mean(const Frame& f) {
-  double sum = 0;
-  for (uint16_t v : f) sum += v;
-  return sum / static_cast<double>(f.size());
-}
-
 struct Centroid {
   double x = 0, y = 0, flux = 0;
 };
@@ -139,7 +133,9 @@ TEST(SimPictures, TheCentreOfAStarIsItsBrightestPixel) {
     if (crowded) continue;
     for (int dx = -3; dx <= 3; ++dx) {
       for (int dy = -3; dy <= 3; ++dy) {
-        if (dx || dy) EXPECT_GE(at(f, px, py), at(f, px + dx, py + dy)) << x << "," << y;
+        if (dx || dy) {
+          EXPECT_GE(at(f, px, py), at(f, px + dx, py + dy)) << x << "," << y;
+        }
       }
     }
     ++checked;
@@ -153,7 +149,9 @@ TEST(SimPictures, StarLightGrowsWithTheExposure) {
   for (int32_t hundredths : {10, 20, 40}) {
     const Frame& f = cam.expose(hundredths);
     const double flux = centroid(f, cam.star_x(), cam.star_y()).flux;
-    if (previous > 0) EXPECT_NEAR(flux / previous, 2.0, 0.2) << hundredths;
+    if (previous > 0) {
+      EXPECT_NEAR(flux / previous, 2.0, 0.2) << hundredths;
+    }
     previous = flux;
   }
 }
