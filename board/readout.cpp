@@ -4,6 +4,7 @@
 #include "board/readout.h"
 
 #include <algorithm>
+#include <array>
 
 #include "app/station.h"
 #include "display/render.h"
@@ -219,13 +220,19 @@ uint8_t live_level(const Board& board, int16_t raw_sample) {
 
 void load_frame_store(Station& s, const Frame& frame) {
   Board& board = s.board;
+  const BoardPorts& ports = board.ports;
   const uint16_t* value = frame.data();
+  // One image line at a time: address high (Y), address low (X), data, per pixel.
+  std::array<PortWrite, 3 * frame_y_size> writes;
   for (int x = frame_x_size - 1; x >= 0; --x) {
+    size_t n = 0;
     for (int y = frame_y_size - 1; y >= 0; --y, ++value) {
-      set_store_address(board, static_cast<uint8_t>(y), static_cast<uint8_t>(x));
       const auto level = static_cast<uint8_t>(std::min<uint16_t>(*value >> 4, 255));
-      board.bus->out(board.ports.data_port, level);
+      writes[n++] = {ports.address_high_port, static_cast<uint8_t>(y)};
+      writes[n++] = {ports.index_port, static_cast<uint8_t>(x)};
+      writes[n++] = {ports.data_port, level};
     }
+    board.bus->out_sequence(writes.data(), n);
   }
 }
 

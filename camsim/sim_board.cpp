@@ -67,6 +67,8 @@ struct SimBoard::Impl {
         sensor(c.sensor, c.seed, c.reverse_lines),
         sky(c.sky, c.scene, c.seed),
         mount(c.mount),
+        store_by_x(65536, 0),
+        store_bytes(store_by_x.data()),
         store(65536, 0),
         fixed_status(fixed_status_bits(c)),
         integrated_us(clk.now_us()),
@@ -74,9 +76,12 @@ struct SimBoard::Impl {
         track(sim::sky_track_points_max) {}
 
   // The virtual clock is final: calls through its own type need no virtual dispatch,
-  // which keeps a port access down to a few branches.
+  // which keeps a port access down to a few branches. The clock is only read where
+  // time changes the picture (the slow lines, the guide lines, line transfers), never
+  // per sample: reading a real clock costs more than the access it would time.
   uint64_t now_us() const { return virtual_clock ? virtual_clock->now_us() : clock->now_us(); }
   void spend_access() {
+    ++accesses;
     if (virtual_clock) {
       virtual_clock->spend_us(config.access_us);
     } else {
@@ -84,9 +89,18 @@ struct SimBoard::Impl {
     }
   }
 
-  uint8_t status(uint64_t now) const {
+  // A conversion lasts its time on the virtual clock. Behind the real clock it lasts
+  // as many bus accesses as fit in that time, so the handshake never reads the clock.
+  uint64_t conversion_accesses() const {
+    const uint64_t per_access = std::max<uint64_t>(config.access_us, 1);
+    return (config.conversion_us + per_access - 1) / per_access;
+  }
+
+  uint8_t status() const {
     uint8_t bits = fixed_status;
-    const bool busy = config.fault == SimFault::stuck_busy || now < conversion_end_us;
+    const bool converting = virtual_clock ? virtual_clock->now_us() < conversion_end_us
+                                          : accesses < conversion_end_access;
+    const bool busy = config.fault == SimFault::stuck_busy || converting;
     if (busy) {
       bits |= status_busy;
     } else if (config.fault != SimFault::never_ready) {
@@ -103,23 +117,37 @@ struct SimBoard::Impl {
     return sample_value;
   }
 
-  uint8_t read(uint16_t offset, uint64_t now) {
+  uint8_t read(uint16_t offset) {
     switch (offset) {
-      case port_status: return status(now);
+      case port_status: return status();
       case port_sample_low: return static_cast<uint8_t>(sample() & 0xFF);
       case port_sample_high: return static_cast<uint8_t>(sample() >> 8);
       default: return unmapped_read;
     }
   }
 
-  void write(uint16_t offset, uint8_t value, uint64_t now) {
+  // The frame-store ports are the busiest of all (a frame copy writes them 95,000
+  // times), so they are decoded before anything else; the rest stays out of line.
+  bool write_frame_store_port(uint16_t offset, uint8_t value) {
+    switch (offset) {
+      case port_index: index = value; return true;
+      case port_address_high: address_high = value; return true;
+      case port_data:
+        if (mode == 0) return false;
+        store_bytes[static_cast<size_t>(index) << 8 | address_high] = value;
+        return true;
+      default: return false;
+    }
+  }
+
+  [[gnu::noinline]] void write(uint16_t offset, uint8_t value) {
     switch (offset) {
       case port_data: write_data(value); break;
       case port_index: index = value; break;
       case port_address_high: address_high = value; break;
       case port_mode: mode = value; break;
-      case port_control: write_control(value, now); break;
-      case port_guide: write_guide(value, now); break;
+      case port_control: write_control(value); break;
+      case port_guide: write_guide(value, now_us()); break;
       default: break;
     }
   }
@@ -129,21 +157,23 @@ struct SimBoard::Impl {
     if (mode == 0) {
       registers[index] = value;
     } else {
-      store[static_cast<size_t>(address_high) << 8 | index] = value;
+      store_by_x[static_cast<size_t>(index) << 8 | address_high] = value;
     }
   }
 
-  void write_control(uint8_t value, uint64_t now) {
+  void write_control(uint8_t value) {
     const uint8_t old = control;
     const uint8_t changed = old ^ value;
     if (changed & slow_lines) {
+      const uint64_t now = now_us();
       integrate_to(now);
       if (changed & line_cooler) sensor.set_cooler((value & line_cooler) != 0, seconds(now));
     }
     control = value;
-    if (changed & clock_lines) clock_edges(old, value, now);
+    if (changed & clock_lines) clock_edges(old, value);
     // Every control write starts a conversion of the output node.
-    conversion_end_us = now + config.conversion_us;
+    conversion_end_access = accesses + conversion_accesses();
+    if (virtual_clock) conversion_end_us = virtual_clock->now_us() + config.conversion_us;
     sample_fresh = false;
   }
 
@@ -152,7 +182,7 @@ struct SimBoard::Impl {
   // falling the charge adds onto the node reset just before (double sampling). The
   // first such edge after a pulse of the transfer line completes a line transfer.
   // Node reset: A rises while B is high.
-  void clock_edges(uint8_t old, uint8_t value, uint64_t now) {
+  void clock_edges(uint8_t old, uint8_t value) {
     const bool a_was = old & line_reset_clock, a_is = value & line_reset_clock;
     const bool b_was = old & line_serial_clock, b_is = value & line_serial_clock;
     if ((value & line_transfer) && !(old & line_transfer)) transfer_armed = true;
@@ -161,6 +191,7 @@ struct SimBoard::Impl {
         sensor.shift_serial(sim::NodeLoad::add);
       } else if (transfer_armed) {
         transfer_armed = false;
+        const uint64_t now = now_us();
         if (now - integrated_us >= integrate_step_us) integrate_to(now);
         sensor.transfer_line();
       } else {
@@ -205,7 +236,11 @@ struct SimBoard::Impl {
   sim::Sensor sensor;
   sim::Sky sky;
   sim::Mount mount;
-  std::vector<uint8_t> store;
+  // The store is kept low byte first, so that the copy of an image line (Y running,
+  // X fixed) writes neighbouring bytes; frame_store() gives it high byte first.
+  std::vector<uint8_t> store_by_x;
+  uint8_t* store_bytes;
+  mutable std::vector<uint8_t> store;
   std::array<uint8_t, 256> registers{};
   uint8_t mode = 0;
   uint8_t index = 0;
@@ -213,6 +248,8 @@ struct SimBoard::Impl {
   uint8_t control = power_on_control;
   uint8_t guide = 0;
   uint8_t fixed_status;
+  uint64_t accesses = 0;
+  uint64_t conversion_end_access = 0;
   uint64_t conversion_end_us = 0;
   bool sample_fresh = false;
   uint16_t sample_value = 0;
@@ -229,21 +266,58 @@ SimBoard::~SimBoard() = default;
 
 void SimBoard::out(uint16_t port, uint8_t value) {
   Impl& m = *impl_;
-  const uint64_t now = m.now_us();
   m.spend_access();
   if (m.config.fault == SimFault::no_board) return;
-  m.write(static_cast<uint16_t>(port - m.config.base), value, now);
+  const auto offset = static_cast<uint16_t>(port - m.config.base);
+  if (!m.write_frame_store_port(offset, value)) m.write(offset, value);
+}
+
+void SimBoard::out_sequence(const PortWrite* writes, size_t count) {
+  Impl& m = *impl_;
+  if (m.config.fault == SimFault::no_board) {
+    for (size_t i = 0; i < count; ++i) m.spend_access();
+    return;
+  }
+  // The frame-store latches live in locals here: a byte store into the frame store
+  // could alias any member, which would force every member to be reloaded per write.
+  uint8_t* const bytes = m.store_bytes;
+  const uint16_t base = m.config.base;
+  uint8_t index = m.index, high = m.address_high;
+  const bool programming = m.mode == 0;
+  size_t i = 0;
+  for (; i < count; ++i) {
+    const auto offset = static_cast<uint16_t>(writes[i].port - base);
+    const uint8_t value = writes[i].value;
+    if (offset == port_index) {
+      index = value;
+    } else if (offset == port_address_high) {
+      high = value;
+    } else if (offset == port_data && !programming) {
+      bytes[static_cast<size_t>(index) << 8 | high] = value;
+    } else {
+      break;
+    }
+  }
+  for (size_t k = 0; k < i; ++k) m.spend_access();
+  m.index = index;
+  m.address_high = high;
+  // Anything else goes through the ordinary path, one write at a time.
+  for (; i < count; ++i) out(writes[i].port, writes[i].value);
 }
 
 uint8_t SimBoard::in(uint16_t port) {
   Impl& m = *impl_;
-  const uint64_t now = m.now_us();
   m.spend_access();
   if (m.config.fault == SimFault::no_board) return unmapped_read;
-  return m.read(static_cast<uint16_t>(port - m.config.base), now);
+  return m.read(static_cast<uint16_t>(port - m.config.base));
 }
 
-const std::vector<uint8_t>& SimBoard::frame_store() const { return impl_->store; }
+const std::vector<uint8_t>& SimBoard::frame_store() const {
+  Impl& m = *impl_;
+  for (size_t high = 0; high < 256; ++high)
+    for (size_t low = 0; low < 256; ++low) m.store[high << 8 | low] = m.store_by_x[low << 8 | high];
+  return m.store;
+}
 const std::array<uint8_t, 256>& SimBoard::controller_registers() const { return impl_->registers; }
 uint8_t SimBoard::mode_register() const { return impl_->mode; }
 uint8_t SimBoard::control_lines() const { return impl_->control; }

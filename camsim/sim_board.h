@@ -44,6 +44,7 @@ class SimBoard final : public PortBus {
   ~SimBoard() override;
   void out(uint16_t port, uint8_t value) override;
   uint8_t in(uint16_t port) override;
+  void out_sequence(const PortWrite* writes, size_t count) override;
 
   // The board's 64 KB frame store, address = high byte * 256 + low byte.
   const std::vector<uint8_t>& frame_store() const;

@@ -3,15 +3,26 @@
 // read a byte from a port. Everything above this interface is the same whether the
 // board is simulated, real, or traced.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ccd {
+
+struct PortWrite {
+  uint16_t port = 0;
+  uint8_t value = 0;
+};
 
 class PortBus {
  public:
   virtual ~PortBus() = default;
   virtual void out(uint16_t port, uint8_t value) = 0;
   virtual uint8_t in(uint16_t port) = 0;
+  // Writes one after the other, exactly as that many out() calls would; a bus may do
+  // it faster (the frame-store copy is 95,000 writes in a row).
+  virtual void out_sequence(const PortWrite* writes, size_t count) {
+    for (size_t i = 0; i < count; ++i) out(writes[i].port, writes[i].value);
+  }
 };
 
 // No board at all: writes vanish and every read gives 0xFF, as an empty ISA slot does.
