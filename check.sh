@@ -17,9 +17,11 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
+failed=0
 for script in tests/scripts/*.sh; do
   [ -e "$script" ] || continue
   echo "== $script"
-  bash "$script" build
+  bash "$script" build || { echo "FAILED: $script"; failed=1; }
 done
+[ "$failed" -eq 0 ] || exit 1
 echo "all checks passed"

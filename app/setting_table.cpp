@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "app/station.h"
+#include "display/primitives.h"
 #include "platform/keyboard.h"
 #include "ui/keys.h"
 #include "ui/text.h"
@@ -262,13 +263,19 @@ int16_t last_row_of_value(const Station& s, const ValueField& field, size_t leng
 }
 
 // Clears the field to the panel's right edge, and the further rows a long path used.
+// The clearing ends at the bottom of the field's last row: cells cleared with their
+// usual three-pixel overhang would cut the tops off the value on the line below.
 void clear_value_field(Station& s, const ValueField& field, int16_t last_row) {
-  const int16_t right = static_cast<int16_t>(s.panel.panel_left + s.panel.panel_width + 1);
+  const int16_t w = s.display.char_width;
+  const int16_t h = s.display.char_height;
+  const auto right = static_cast<int16_t>((s.panel.panel_left + s.panel.panel_width + 1) * w);
   const int16_t background = s.panel.background_color;
-  fill_cells(s, field.column, field.row, right, static_cast<int16_t>(field.row + 1), background);
+  const auto bottom = [h](int16_t row) { return static_cast<int16_t>((row + 1) * h - 1); };
+  fill_box(s, static_cast<int16_t>(field.column * w), static_cast<int16_t>(field.row * h), right,
+           bottom(field.row), background);
   if (last_row > field.row)
-    fill_cells(s, s.panel.panel_left, static_cast<int16_t>(field.row + 1), right,
-               static_cast<int16_t>(last_row + 1), background);
+    fill_box(s, static_cast<int16_t>(s.panel.panel_left * w),
+             static_cast<int16_t>((field.row + 1) * h), right, bottom(last_row), background);
 }
 
 size_t value_length(Station& s, int16_t setting) {

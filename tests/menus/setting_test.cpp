@@ -453,3 +453,25 @@ TEST(EditSetting, RowWithoutFieldOnlyClearsTheMessage) {
 
 }  // namespace
 }  // namespace ccd
+
+namespace ccd {
+namespace {
+
+// Redrawing a value must not touch the line below it: the value there (Stretch's OFF
+// under Adjust's field) keeps every pixel, in both display modes.
+TEST(EditSetting, RedrawnFieldLeavesTheLineBelowAlone) {
+  for (Adapter adapter : {Adapter::ega, Adapter::vga}) {
+    testing::MenuRig m(adapter);
+    m.open(&Messages::exposure_menu);
+    const ValueField below = *m.field_of(7);
+    const Station& s = m.s();
+    const testing::PixelBox box = testing::cell_box(s, below.column, below.row, 3);
+    const std::string before = testing::snapshot(s, box);
+    m.edit(6);
+    EXPECT_EQ(s.settings.adjust_mode, adjust_flat);
+    EXPECT_EQ(testing::snapshot(s, box), before) << static_cast<int>(adapter);
+  }
+}
+
+}  // namespace
+}  // namespace ccd

@@ -10,8 +10,11 @@ cd "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-"$build/ccdstation" --version | grep -q '^ccdstation [0-9]' || fail "--version"
-"$build/ccdstation" --help | grep -q -- '--headless' || fail "--help lists --headless"
+# Whole outputs first: grep -q on a pipe can close it early and fail the writer.
+version=$("$build/ccdstation" --version)
+grep -q '^ccdstation [0-9]' <<<"$version" || fail "--version"
+help=$("$build/ccdstation" --help)
+grep -q -- '--headless' <<<"$help" || fail "--help lists --headless"
 
 printf 'Down Down # to Expose\nwait:1000 Up\nshot:during.png\n' > run.keys
 "$build/ccdstation" --headless --clock=virtual --keys=run.keys --screenshot=exit.png \
@@ -19,7 +22,7 @@ printf 'Down Down # to Expose\nwait:1000 Up\nshot:during.png\n' > run.keys
 status=$?
 [ "$status" -eq 0 ] || fail "scripted run ended with status $status, not 0"
 for f in exit.png during.png store.png; do
-  head -c 8 "$f" 2>/dev/null | grep -q PNG || fail "$f is not a PNG"
+  [ "$(head -c 4 "$f" 2>/dev/null | tail -c 3)" = PNG ] || fail "$f is not a PNG"
 done
 grep -qF $'message\tPress ALT-X\\n to exit' events.txt || fail "transcript lacks the exit hint"
 grep -q '^out 0x12[0-9] 0x' ports.txt || fail "port trace lacks writes at 0x120"

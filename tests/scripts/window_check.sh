@@ -38,7 +38,7 @@ done
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "Alt-X ended the window host with status $status: $(cat station.err)"
-head -c 8 exit.png 2>/dev/null | grep -q PNG || fail "no exit screenshot from the window host"
+[ "$(head -c 4 exit.png 2>/dev/null | tail -c 3)" = PNG ] || fail "no exit screenshot from the window host"
 
 # Idle at the main menu with the live keyboard: CPU time over five seconds.
 "$build/ccdstation" 2>idle.err &
