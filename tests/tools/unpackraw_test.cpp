@@ -168,7 +168,9 @@ TEST_P(UnpackrawFailures, ChangeNoFile) {
   EXPECT_EQ(result.printed, c.message);
   EXPECT_EQ(dir_.names(), names_before);
   EXPECT_EQ(read_bytes(dir_ / "old.fits"), (std::vector<uint8_t>{9, 9}));
-  if (!c.no_input) EXPECT_EQ(read_bytes(dir_ / "in.ccd"), c.input);
+  if (!c.no_input) {
+    EXPECT_EQ(read_bytes(dir_ / "in.ccd"), c.input);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
