@@ -175,14 +175,10 @@ size_t quadrant_of(int dx, int dy) {
   return high_y ? 2 : 3;
 }
 
-// The chip as the driver clocks it: 165 lines, and a serial register of 6 leading
-// elements and 192 pixels. A line transfer adds the line's charge to whatever the
+// A line transfer adds the line's charge to whatever the
 // serial register still holds, so before a line whose pixels are sampled the register
 // must have been shifted far enough that its leftovers fall into elements that are
 // shifted out unsampled.
-constexpr int ccd_lines = 165;
-constexpr int line_pixels = 192;
-constexpr int leading_elements = 6;
 constexpr int serial_elements = leading_elements + line_pixels;
 
 void shift_pixels(Board& board, int count) {
@@ -191,19 +187,6 @@ void shift_pixels(Board& board, int count) {
 
 // Shifts that leave at most `unsampled` of `held` elements in the register.
 int shifts_to_leave(int held, int unsampled) { return std::max(0, held - unsampled); }
-
-// One double-sampled pixel, with the handshake and pedestal rule of the full readout.
-BoardResult read_box_pixel(Board& board, uint16_t& value) {
-  reference_phase(board);
-  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
-  const uint16_t reference = read_sample(board);
-  if (wait_ready(board) != BoardResult::ok) return BoardResult::no_answer;
-  signal_phase(board);
-  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
-  const uint16_t signal = read_sample(board);
-  value = double_sampled_value(signal, reference);
-  return wait_ready(board);
-}
 
 // One line through the box: transfer it, shift up to the box's first pixel, sample
 // the box's pixels, then shift on only as far as the next line needs. `skipped`
@@ -214,7 +197,7 @@ BoardResult read_box_line(Board& board, Frame& frame, int line_x, int skipped, b
   for (int i = 0; i < guide_box_size; ++i) {
     const int pixel_y = frame_y_size - 1 - (skipped + i);
     uint16_t& value = frame[frame_element(line_x, pixel_y)];
-    if (read_box_pixel(board, value) != BoardResult::ok) return BoardResult::no_answer;
+    if (read_double_sampled_pixel(board, value) != BoardResult::ok) return BoardResult::no_answer;
   }
   if (!last_line) {
     const int held = serial_elements - (leading_elements + skipped + guide_box_size);

@@ -13,11 +13,6 @@ namespace ccd {
 
 namespace {
 
-// The chip as the driver sees it: 165 lines; each line transfer yields 6 leading
-// serial elements and then the line's 192 pixels, one per shift.
-constexpr int ccd_lines = 165;
-constexpr int line_pixels = 192;
-constexpr int leading_elements = 6;
 constexpr int live_window_first_line = 41;
 constexpr int live_window_lines = 82;
 constexpr int live_window_first_pixel = 48;
@@ -62,20 +57,6 @@ bool lines_reversed(Board& board) {
   return (board.bus->in(board.ports.status_port) & status_reverse_lines) != 0;
 }
 
-// One pixel of the full readout: reference sample after reference_phase, signal
-// sample after signal_phase, each between the busy and ready handshakes.
-BoardResult read_double_sampled(Board& board, uint16_t& value) {
-  reference_phase(board);
-  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
-  const uint16_t reference = read_sample(board);
-  if (wait_ready(board) != BoardResult::ok) return BoardResult::no_answer;
-  signal_phase(board);
-  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
-  const uint16_t signal = read_sample(board);
-  value = double_sampled_value(signal, reference);
-  return wait_ready(board);
-}
-
 // One line of the full readout: flush the serial register, transfer the line, clock
 // out the leading elements, one discarded sample, then the 192 pixels.
 BoardResult read_full_line(Board& board, uint16_t* line) {
@@ -91,7 +72,7 @@ BoardResult read_full_line(Board& board, uint16_t* line) {
   board.bus->in(board.ports.sample_high_port);
   if (wait_ready(board) != BoardResult::ok) return BoardResult::no_answer;
   for (int j = 0; j < line_pixels; ++j) {
-    if (read_double_sampled(board, line[j]) != BoardResult::ok) return BoardResult::no_answer;
+    if (read_double_sampled_pixel(board, line[j]) != BoardResult::ok) return BoardResult::no_answer;
   }
   return BoardResult::ok;
 }
@@ -167,6 +148,18 @@ uint16_t double_sampled_value(uint16_t signal_sample, uint16_t reference_sample)
   v -= static_cast<int32_t>(reference_sample & sample_bits);
   if (v < 0) v = 0;
   return static_cast<uint16_t>(v);
+}
+
+BoardResult read_double_sampled_pixel(Board& board, uint16_t& value) {
+  reference_phase(board);
+  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
+  const uint16_t reference = read_sample(board);
+  if (wait_ready(board) != BoardResult::ok) return BoardResult::no_answer;
+  signal_phase(board);
+  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
+  const uint16_t signal = read_sample(board);
+  value = double_sampled_value(signal, reference);
+  return wait_ready(board);
 }
 
 BoardResult ccd_read_frame(Station& s, Frame& frame) {

@@ -13,6 +13,12 @@ namespace ccd {
 
 struct Station;
 
+// The chip as the driver clocks it: 165 lines; each line transfer yields 6 leading
+// serial elements and then the line's 192 pixels, one per shift.
+inline constexpr int ccd_lines = 165;
+inline constexpr int line_pixels = 192;
+inline constexpr int leading_elements = 6;
+
 // The 16 dither cells of the live display, one per 16-colour live level; entry
 // 2 dx + dy is the colour of cell pixel (dx, dy).
 extern const std::array<std::array<uint8_t, 6>, 16> live_dither_cells;
@@ -20,6 +26,9 @@ extern const std::array<std::array<uint8_t, 6>, 16> live_dither_cells;
 // One double-sampled pixel from its signal and reference samples (both cut to 12
 // bits): max(0, min(4095, signal + 100) - reference).
 uint16_t double_sampled_value(uint16_t signal_sample, uint16_t reference_sample);
+// One pixel read with two samples: reference sample after reference_phase, signal
+// sample after signal_phase, each between the busy and ready handshakes.
+BoardResult read_double_sampled_pixel(Board& board, uint16_t& value);
 
 // Full readout with two samples per pixel into frame. On no_answer the frame keeps
 // its previous contents; either way control_word is written back at the end.
