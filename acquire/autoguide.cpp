@@ -210,7 +210,7 @@ BoardResult read_box_line(Board& board, Frame& frame, int line_x, int skipped, b
 // lines are transferred, so the chip starts empty again for the next integration;
 // only the box's pixels are sampled.
 BoardResult read_box_from_ccd(Board& board, Frame& frame, int16_t x, int16_t y) {
-  const bool reversed = (board.bus->in(board.ports.status_port) & status_reverse_lines) != 0;
+  const bool reversed = lines_reversed(board);
   // Order A: the k-th line read is X = 164 - k; order B: X = k.
   const int first_line = reversed ? x : (ccd_lines - 1) - (x + guide_box_size - 1);
   const int skipped = (frame_y_size - 1) - (y + guide_box_size - 1);
@@ -233,14 +233,9 @@ BoardResult measure_guide_box(Station& s, Frame& frame) {
   Board& board = s.board;
   const int16_t x = s.guide.measure_x;
   const int16_t y = s.guide.measure_y;
-  // Antibloom off while the chip is read, as in every readout; the word comes back.
-  const uint16_t saved_control_word = board.control_word;
-  board.gave_up = false;
-  board.control_word = static_cast<uint16_t>(board.control_word & ~control_antibloom);
-  write_control_word(board);
-  const BoardResult result = read_box_from_ccd(board, frame, x, y);
-  board.control_word = saved_control_word;
-  write_control_word(board);
+  const uint16_t saved_control_word = begin_readout(board);
+  const BoardResult result =
+      end_readout(board, saved_control_word, read_box_from_ccd(board, frame, x, y));
   if (result == BoardResult::ok) sum_guide_box(s.guide, frame, x, y);
   return result;
 }

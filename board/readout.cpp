@@ -38,25 +38,6 @@ constexpr std::array<std::array<uint8_t, 6>, 16> build_live_dither_cells() {
   return cells;
 }
 
-// Antibloom off for the duration of a readout; the saved word comes back at its end.
-uint16_t begin_readout(Board& board) {
-  const uint16_t saved = board.control_word;
-  board.gave_up = false;
-  board.control_word = static_cast<uint16_t>(board.control_word & ~control_antibloom);
-  write_control_word(board);
-  return saved;
-}
-
-BoardResult end_readout(Board& board, uint16_t saved_control_word, BoardResult result) {
-  board.control_word = saved_control_word;
-  write_control_word(board);
-  return result;
-}
-
-bool lines_reversed(Board& board) {
-  return (board.bus->in(board.ports.status_port) & status_reverse_lines) != 0;
-}
-
 // One line of the full readout: flush the serial register, transfer the line, clock
 // out the leading elements, one discarded sample, then the 192 pixels.
 BoardResult read_full_line(Board& board, uint16_t* line) {
@@ -148,6 +129,24 @@ uint16_t double_sampled_value(uint16_t signal_sample, uint16_t reference_sample)
   v -= static_cast<int32_t>(reference_sample & sample_bits);
   if (v < 0) v = 0;
   return static_cast<uint16_t>(v);
+}
+
+uint16_t begin_readout(Board& board) {
+  const uint16_t saved = board.control_word;
+  board.gave_up = false;
+  board.control_word = static_cast<uint16_t>(board.control_word & ~control_antibloom);
+  write_control_word(board);
+  return saved;
+}
+
+BoardResult end_readout(Board& board, uint16_t saved_control_word, BoardResult result) {
+  board.control_word = saved_control_word;
+  write_control_word(board);
+  return result;
+}
+
+bool lines_reversed(Board& board) {
+  return (board.bus->in(board.ports.status_port) & status_reverse_lines) != 0;
 }
 
 BoardResult read_double_sampled_pixel(Board& board, uint16_t& value) {

@@ -30,6 +30,14 @@ uint16_t double_sampled_value(uint16_t signal_sample, uint16_t reference_sample)
 // sample after signal_phase, each between the busy and ready handshakes.
 BoardResult read_double_sampled_pixel(Board& board, uint16_t& value);
 
+// Every readout runs with antibloom off and the give-up flag cleared: begin_readout
+// writes that control word and returns the saved one; end_readout writes the saved
+// word back and passes the readout's result through.
+uint16_t begin_readout(Board& board);
+BoardResult end_readout(Board& board, uint16_t saved_control_word, BoardResult result);
+// Whether the board reads the lines in reverse order (status bit 0x04).
+bool lines_reversed(Board& board);
+
 // Full readout with two samples per pixel into frame. On no_answer the frame keeps
 // its previous contents; either way control_word is written back at the end.
 BoardResult ccd_read_frame(Station& s, Frame& frame);
