@@ -6,19 +6,15 @@
 #include "analyse/analyse.h"
 #include "board/readout.h"
 #include "display/render.h"
+#include "support/rig_helpers.h"
 #include "support/test_station.h"
 
 namespace ccd {
 namespace {
 
+using testing::on_adapter;
 using testing::RigOptions;
 using testing::TestRig;
-
-RigOptions on_adapter(Adapter adapter) {
-  RigOptions options;
-  options.adapter = adapter;
-  return options;
-}
 
 void fill_noise(Frame& frame) {
   std::mt19937 random(3);

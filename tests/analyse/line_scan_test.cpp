@@ -3,20 +3,16 @@
 #include "analyse/analyse.h"
 #include "display/render.h"
 #include "prompt_rig.h"
+#include "support/rig_helpers.h"
 #include "support/test_station.h"
 
 namespace ccd {
 namespace {
 
+using testing::on_adapter;
 using testing::PromptRig;
-using testing::RigOptions;
+using testing::screen_left_of;
 using testing::TestRig;
-
-RigOptions on_adapter(Adapter adapter) {
-  RigOptions options;
-  options.adapter = adapter;
-  return options;
-}
 
 enum class Tool { x_scan, y_scan };
 
@@ -97,13 +93,7 @@ TEST(LineScan, EscLeavesWithTheMarkerErasedAndNothingPlotted) {
     draw_frame(s, s.active_frame());
     const Graphics& g = rig.graphics();
     const int image_right = s.panel.panel_home * s.display.char_width;
-    auto image_area = [&] {
-      std::vector<uint8_t> area;
-      for (int y = 0; y < g.height(); ++y)
-        area.insert(area.end(), g.pixels() + y * g.width(),
-                    g.pixels() + y * g.width() + image_right);
-      return area;
-    };
+    auto image_area = [&] { return screen_left_of(g, image_right); };
     const auto before = image_area();
     rig.keys({key::left, key::down, key::esc});
     x_line_scan(s);

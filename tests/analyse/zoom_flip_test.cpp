@@ -3,23 +3,15 @@
 #include "analyse/analyse.h"
 #include "display/primitives.h"
 #include "display/render.h"
+#include "support/rig_helpers.h"
 #include "support/test_station.h"
 
 namespace ccd {
 namespace {
 
-using testing::RigOptions;
+using testing::on_adapter;
+using testing::screen_of;
 using testing::TestRig;
-
-RigOptions on_adapter(Adapter adapter) {
-  RigOptions options;
-  options.adapter = adapter;
-  return options;
-}
-
-std::vector<uint8_t> screen_of(const Graphics& g) {
-  return {g.pixels(), g.pixels() + g.width() * g.height()};
-}
 
 void fill_pattern(Frame& f) {
   for (size_t i = 0; i < f.size(); ++i) f[i] = static_cast<uint16_t>((i * 37) % 4096);

@@ -3,19 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "display/render.h"
+#include "support/rig_helpers.h"
 #include "support/test_station.h"
 
 namespace ccd {
 namespace {
 
-using testing::RigOptions;
+using testing::on_adapter;
 using testing::TestRig;
-
-RigOptions on_adapter(Adapter adapter) {
-  RigOptions options;
-  options.adapter = adapter;
-  return options;
-}
 
 struct ModeCase {
   Adapter adapter;

@@ -3,19 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "display/render.h"
+#include "support/rig_helpers.h"
 #include "support/test_station.h"
 
 namespace ccd {
 namespace {
 
-using testing::RigOptions;
+using testing::on_adapter;
 using testing::TestRig;
-
-RigOptions on_adapter(Adapter adapter) {
-  RigOptions options;
-  options.adapter = adapter;
-  return options;
-}
 
 class Primitives : public ::testing::TestWithParam<Adapter> {
  protected:
@@ -26,9 +21,7 @@ class Primitives : public ::testing::TestWithParam<Adapter> {
   Station& s() { return rig.station(); }
   Graphics& g() { return rig.graphics(); }
   int pixel(int x, int y) { return g().getpixel(x, y); }
-  std::vector<uint8_t> screen() {
-    return {g().pixels(), g().pixels() + g().width() * g().height()};
-  }
+  std::vector<uint8_t> screen() { return testing::screen_of(g()); }
   bool mode256() const { return GetParam() == Adapter::vga; }
   // A busy background so that XOR figures have something to change.
   void paint_pattern() {

@@ -5,19 +5,14 @@
 #include <random>
 
 #include "display/primitives.h"
+#include "support/rig_helpers.h"
 #include "support/test_station.h"
 
 namespace ccd {
 namespace {
 
-using testing::RigOptions;
+using testing::on_adapter;
 using testing::TestRig;
-
-RigOptions on_adapter(Adapter adapter) {
-  RigOptions options;
-  options.adapter = adapter;
-  return options;
-}
 
 // A started station in one display mode, with helpers to read cells off the screen.
 class Render : public ::testing::Test {
@@ -27,10 +22,7 @@ class Render : public ::testing::Test {
   Station& s() { return rig.station(); }
   Frame& frame() { return s().active_frame(); }
   int pixel(int x, int y) { return rig.graphics().getpixel(x, y); }
-  std::vector<uint8_t> screen() {
-    const Graphics& g = rig.graphics();
-    return {g.pixels(), g.pixels() + g.width() * g.height()};
-  }
+  std::vector<uint8_t> screen() { return testing::screen_of(rig.graphics()); }
   // The six colours of the 16-colour cell at plot position (a, b), in w0..w5 order.
   std::array<uint8_t, 6> cell(int a, int b) {
     const int x = 3 * a, y = 2 * b;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "support/rig_helpers.h"
 
 namespace ccd {
 namespace {
@@ -32,9 +33,7 @@ class Console : public ::testing::TestWithParam<ConsoleCase> {
   std::vector<uint8_t> cell(int column, int row) const {
     return cell_of(g, column, row, GetParam().cell_height);
   }
-  std::vector<uint8_t> screen() const {
-    return {g.pixels(), g.pixels() + static_cast<size_t>(g.width()) * g.height()};
-  }
+  std::vector<uint8_t> screen() const { return testing::screen_of(g); }
   // The cell as the character draws it at the top-left corner of a fresh screen.
   std::vector<uint8_t> glyph(char c) const {
     Graphics fresh(GetParam().adapter);

@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "support/rig_helpers.h"
 
 namespace ccd {
 namespace {
 
-std::vector<uint8_t> snapshot(const Graphics& g) {
-  return {g.pixels(), g.pixels() + static_cast<size_t>(g.width()) * g.height()};
-}
+using testing::screen_of;
 
 // A screen with something on it, so that XOR and fills show what they change.
 void scribble(Graphics& g) {
@@ -119,7 +118,7 @@ TEST(Initgraph, ResetsTheDrawingState) {
   g.console_goto(5, 6);
   g.initgraph(driver_ega, mode_ega_640x350, "");
 
-  for (uint8_t p : snapshot(g)) ASSERT_EQ(p, 0);
+  for (uint8_t p : screen_of(g)) ASSERT_EQ(p, 0);
   EXPECT_EQ(g.getcolor(), 15);
   EXPECT_EQ(g.palette()[7], (Rgb6{42, 42, 42}));
   EXPECT_EQ(g.console_column(), 1);
@@ -138,18 +137,18 @@ TEST(Closegraph, KeepsTheLastScreenAndPalette) {
   Graphics g = started(Adapter::vga);
   scribble(g);
   g.setrgbpalette(200, 10, 20, 30);
-  auto before = snapshot(g);
+  auto before = screen_of(g);
   g.restorecrtmode();
   g.closegraph();
   EXPECT_FALSE(g.graphics_on());
-  EXPECT_EQ(snapshot(g), before);
+  EXPECT_EQ(screen_of(g), before);
   EXPECT_EQ(g.palette()[200], (Rgb6{10, 20, 30}));
 }
 
 TEST(Pixels, OffScreenWritesAreIgnoredAndReadAsZero) {
   for (Adapter adapter : {Adapter::vga, Adapter::ega}) {
     Graphics g = started(adapter);
-    auto before = snapshot(g);
+    auto before = screen_of(g);
     const int outside[][2] = {{-1, 0},      {0, -1},     {g.getmaxx() + 1, 0}, {0, g.getmaxy() + 1},
                               {-100000, 5}, {5, 1 << 30}};
     for (const auto& p : outside) {
@@ -157,7 +156,7 @@ TEST(Pixels, OffScreenWritesAreIgnoredAndReadAsZero) {
       g.put_pixel_direct(p[0], p[1], 9);
       EXPECT_EQ(g.getpixel(p[0], p[1]), 0);
     }
-    EXPECT_EQ(snapshot(g), before);
+    EXPECT_EQ(screen_of(g), before);
     g.putpixel(g.getmaxx(), g.getmaxy(), 9);
     EXPECT_EQ(g.getpixel(g.getmaxx(), g.getmaxy()), 9);
   }
@@ -200,13 +199,13 @@ TEST(Pixels, RowOfDirectWritesClipsAtTheScreenEdges) {
   EXPECT_EQ(g.getpixel(637, 11), 1);
   EXPECT_EQ(g.getpixel(639, 11), 3);
   EXPECT_EQ(g.getpixel(0, 12), 0);  // nothing wrapped onto the next row
-  auto before = snapshot(g);
+  auto before = screen_of(g);
   g.put_row_direct(0, -1, colors, 5);
   g.put_row_direct(0, 350, colors, 5);
   g.put_row_direct(-2000000000, 5, colors, 5);
   g.put_row_direct(2000000000, 5, colors, 5);
   g.put_row_direct(0, 5, colors, -1);
-  EXPECT_EQ(snapshot(g), before);
+  EXPECT_EQ(screen_of(g), before);
 }
 
 TEST(Pixels, GenerationGrowsOnEveryChange) {
@@ -249,7 +248,7 @@ class XorFigures : public ::testing::TestWithParam<Adapter> {};
 TEST_P(XorFigures, LineDrawnTwiceRestoresTheScreen) {
   Graphics g = started(GetParam());
   scribble(g);
-  auto before = snapshot(g);
+  auto before = screen_of(g);
   g.setcolor(g.mode256() ? 32 : 3);
   g.setwritemode(write_xor);
   for (const auto& l : lines) {
@@ -258,14 +257,14 @@ TEST_P(XorFigures, LineDrawnTwiceRestoresTheScreen) {
       EXPECT_NE(g.getpixel(l.x1, l.y1), before[l.y1 * g.width() + l.x1]);
     }
     g.line(l.x1, l.y1, l.x2, l.y2);
-    EXPECT_EQ(snapshot(g), before) << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2;
+    EXPECT_EQ(screen_of(g), before) << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2;
   }
 }
 
 TEST_P(XorFigures, ClosedRectangleDrawnTwiceRestoresAndKeepsItsCornersOnce) {
   Graphics g = started(GetParam());
   scribble(g);
-  auto before = snapshot(g);
+  auto before = screen_of(g);
   g.setcolor(g.mode256() ? 32 : 3);
   g.setwritemode(write_xor);
   const int rect[] = {20, 30, 60, 30, 60, 70, 20, 70, 20, 30};
@@ -275,7 +274,7 @@ TEST_P(XorFigures, ClosedRectangleDrawnTwiceRestoresAndKeepsItsCornersOnce) {
     EXPECT_EQ(g.getpixel(x, y), before[y * g.width() + x] ^ g.getcolor()) << corner;
   }
   g.drawpoly(5, rect);
-  EXPECT_EQ(snapshot(g), before);
+  EXPECT_EQ(screen_of(g), before);
 }
 
 TEST_P(XorFigures, CopyModeReplaces) {

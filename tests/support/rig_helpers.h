@@ -1,0 +1,37 @@
+#pragma once
+// Small helpers shared by the tests and benchmarks that start a TestRig on one display
+// adapter and compare what ends up on its screen.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "support/test_station.h"
+
+namespace ccd::testing {
+
+// Rig options for a station on this display adapter, everything else as default.
+inline RigOptions on_adapter(Adapter adapter) {
+  RigOptions options;
+  options.adapter = adapter;
+  return options;
+}
+
+// Every pixel of the screen, row by row.
+inline std::vector<uint8_t> screen_of(const Graphics& g) {
+  return {g.pixels(), g.pixels() + static_cast<size_t>(g.width()) * g.height()};
+}
+
+// The pixels of columns 0..right-1 of every row, row by row: the screen left of a
+// panel that starts at column `right`.
+inline std::vector<uint8_t> screen_left_of(const Graphics& g, int right) {
+  std::vector<uint8_t> area;
+  for (int y = 0; y < g.height(); ++y) {
+    const uint8_t* row = g.pixels() + static_cast<size_t>(y) * g.width();
+    area.insert(area.end(), row, row + right);
+  }
+  return area;
+}
+
+}  // namespace ccd::testing
