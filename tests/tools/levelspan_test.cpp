@@ -8,6 +8,7 @@
 #include "files/packed_image.h"
 #include "files/scratch_directory.h"
 #include "tools/fits_builder.h"
+#include "tools/packed_files.h"
 #include "tools/tool_run.h"
 #include "tools/unpackraw/unpackraw.h"
 
@@ -17,9 +18,11 @@ namespace {
 using ccd::testing::fits_file;
 using ccd::testing::image_cards;
 using ccd::testing::integer_card;
+using ccd::testing::packed_file_of;
 using ccd::testing::read_bytes;
 using ccd::testing::run_tool;
 using ccd::testing::ScratchDirectory;
+using ccd::testing::unpacked_fits_of;
 using ccd::testing::value_at;
 using ccd::testing::write_bytes;
 
@@ -49,16 +52,7 @@ Rescaled rescale(const std::vector<uint8_t>& file) {
 
 // The FITS file unpackraw makes of a packed file holding these values (cycled).
 std::vector<uint8_t> unpacked_fits(const std::vector<uint16_t>& values) {
-  std::vector<uint8_t> packed;
-  for (size_t k = 0; k < packed_pair_count; ++k) {
-    for (uint8_t byte :
-         pack_pair(values[(2 * k) % values.size()], values[(2 * k + 1) % values.size()])) {
-      packed.push_back(byte);
-    }
-  }
-  MemorySink sink;
-  EXPECT_EQ(unpack_to_fits(packed, sink), UnpackStatus::converted);
-  return sink.bytes;
+  return unpacked_fits_of(packed_file_of(values));
 }
 
 TEST(Levelspan, AlfaOfTwoMapsTheEndsAndTheMiddle) {

@@ -8,39 +8,29 @@
 #include "files/packed_image.h"
 #include "files/scratch_directory.h"
 #include "tools/fits_builder.h"
+#include "tools/packed_files.h"
 #include "tools/tool_run.h"
 
 namespace ccd::tools {
 namespace {
 
+using ccd::testing::append_card;
+using ccd::testing::packed_file_of;
+using ccd::testing::pad_to_record;
 using ccd::testing::read_bytes;
 using ccd::testing::run_tool;
 using ccd::testing::ScratchDirectory;
+using ccd::testing::unpacked_fits_of;
 using ccd::testing::write_bytes;
 
-// A packed file whose every pair holds the values a and b.
-std::vector<uint8_t> packed_of(uint16_t a, uint16_t b) {
-  std::vector<uint8_t> bytes;
-  for (size_t k = 0; k < packed_pair_count; ++k) {
-    for (uint8_t byte : pack_pair(a, b)) bytes.push_back(byte);
-  }
-  return bytes;
-}
-
-std::vector<uint8_t> converted(const std::vector<uint8_t>& packed) {
-  MemorySink sink;
-  EXPECT_EQ(unpack_to_fits(packed, sink), UnpackStatus::converted);
-  return sink.bytes;
-}
-
 TEST(Unpackraw, ZeroFileGivesZeroData) {
-  const auto fits = converted(std::vector<uint8_t>(packed_image_bytes, 0));
+  const auto fits = unpacked_fits_of(std::vector<uint8_t>(packed_image_bytes, 0));
   ASSERT_EQ(fits.size(), unpacked_fits_bytes);
   for (size_t i = fits_record_bytes; i < fits.size(); ++i) ASSERT_EQ(fits[i], 0) << i;
 }
 
 TEST(Unpackraw, HeaderIsElevenCardsThenSpaces) {
-  const auto fits = converted(std::vector<uint8_t>(packed_image_bytes, 0));
+  const auto fits = unpacked_fits_of(std::vector<uint8_t>(packed_image_bytes, 0));
   const std::string header(fits.begin(), fits.begin() + fits_record_bytes);
   const std::vector<std::string> cards = {
       "SIMPLE  =                    T",
@@ -54,13 +44,10 @@ TEST(Unpackraw, HeaderIsElevenCardsThenSpaces) {
       "CRVAL1  =        0.000000E+000",
       "CRVAL2  =        0.000000E+000",
       "END"};
-  std::string expected;
-  for (std::string card : cards) {
-    card.resize(80, ' ');
-    expected += card;
-  }
-  expected.resize(fits_record_bytes, ' ');
-  EXPECT_EQ(header, expected);
+  std::vector<uint8_t> expected;
+  for (const std::string& card : cards) append_card(expected, card);
+  pad_to_record(expected, ' ');
+  EXPECT_EQ(header, std::string(expected.begin(), expected.end()));
   EXPECT_EQ(fits[2879], ' ');
 }
 
@@ -74,7 +61,7 @@ class UnpackedPairs : public ::testing::TestWithParam<PairCase> {};
 
 TEST_P(UnpackedPairs, AreValuesTimesEightBigEndian) {
   const PairCase& c = GetParam();
-  const auto fits = converted(packed_of(c.a, c.b));
+  const auto fits = unpacked_fits_of(packed_file_of({c.a, c.b}));
   for (size_t i = fits_record_bytes; i < fits.size(); i += 4) {
     ASSERT_EQ(fits[i], c.data[0]) << i;
     ASSERT_EQ(fits[i + 1], c.data[1]) << i;
@@ -93,16 +80,16 @@ TEST(Unpackraw, PackedBytesOfTheSpecialPair) {
   packed[0] = 0x23;
   packed[1] = 0xA1;
   packed[2] = 0xBC;
-  const auto fits = converted(packed);
+  const auto fits = unpacked_fits_of(packed);
   EXPECT_EQ((std::vector<uint8_t>(fits.begin() + 2880, fits.begin() + 2884)),
             (std::vector<uint8_t>{0x09, 0x18, 0x55, 0xE0}));
 }
 
 TEST(Unpackraw, LongerInputUsesTheFirstImageOnly) {
-  auto packed = packed_of(1, 2);
-  const auto plain = converted(packed);
+  auto packed = packed_file_of({1, 2});
+  const auto plain = unpacked_fits_of(packed);
   packed.resize(packed.size() + 1000, 0xEE);
-  EXPECT_EQ(converted(packed), plain);
+  EXPECT_EQ(unpacked_fits_of(packed), plain);
 }
 
 TEST(Unpackraw, ShortInputWritesNothing) {
@@ -121,23 +108,23 @@ class UnpackrawProgram : public ::testing::Test {
 };
 
 TEST_F(UnpackrawProgram, ConvertsAFileSilently) {
-  write_bytes(dir_ / "in.ccd", packed_of(100, 200));
+  write_bytes(dir_ / "in.ccd", packed_file_of({100, 200}));
   const auto result = run({dir_ / "in.ccd", dir_ / "out.fits"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.printed, "");
-  EXPECT_EQ(read_bytes(dir_ / "out.fits"), converted(packed_of(100, 200)));
+  EXPECT_EQ(read_bytes(dir_ / "out.fits"), unpacked_fits_of(packed_file_of({100, 200})));
   EXPECT_EQ(dir_.names(), (std::vector<std::string>{"in.ccd", "out.fits"}));
 }
 
 TEST_F(UnpackrawProgram, ReplacesAnExistingOutput) {
-  write_bytes(dir_ / "in.ccd", packed_of(1, 2));
+  write_bytes(dir_ / "in.ccd", packed_file_of({1, 2}));
   write_bytes(dir_ / "out.fits", {1, 2, 3});
   EXPECT_EQ(run({dir_ / "in.ccd", dir_ / "out.fits"}).status, 0);
   EXPECT_EQ(read_bytes(dir_ / "out.fits").size(), unpacked_fits_bytes);
 }
 
 TEST_F(UnpackrawProgram, WrongArgumentCountsPrintTheUsage) {
-  write_bytes(dir_ / "in.ccd", packed_of(1, 2));
+  write_bytes(dir_ / "in.ccd", packed_file_of({1, 2}));
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, {dir_ / "in.ccd"}, {dir_ / "in.ccd", dir_ / "o", dir_ / "p"}}) {
     const auto result = run(arguments);
@@ -180,15 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"empty", {}, false, "old.fits", unpackraw_text::input_too_short},
         BadRun{"short", std::vector<uint8_t>(packed_image_bytes - 1, 7), false, "old.fits",
                unpackraw_text::input_too_short},
-        BadRun{"same_name", packed_of(1, 2), false, "in.ccd", unpackraw_text::same_file},
-        BadRun{"same_by_dot", packed_of(1, 2), false, "./in.ccd", unpackraw_text::same_file},
-        BadRun{"no_directory", packed_of(1, 2), false, "none/out.fits",
+        BadRun{"same_name", packed_file_of({1, 2}), false, "in.ccd", unpackraw_text::same_file},
+        BadRun{"same_by_dot", packed_file_of({1, 2}), false, "./in.ccd", unpackraw_text::same_file},
+        BadRun{"no_directory", packed_file_of({1, 2}), false, "none/out.fits",
                unpackraw_text::cannot_write},
-        BadRun{"output_is_directory", packed_of(1, 2), false, ".", unpackraw_text::cannot_write}),
+        BadRun{"output_is_directory", packed_file_of({1, 2}), false, ".",
+               unpackraw_text::cannot_write}),
     [](const auto& info) { return info.param.what; });
 
 TEST_F(UnpackrawProgram, SameFileUnderAnotherNameIsRefused) {
-  write_bytes(dir_ / "in.ccd", packed_of(1, 2));
+  write_bytes(dir_ / "in.ccd", packed_file_of({1, 2}));
   std::filesystem::create_hard_link(dir_ / "in.ccd", dir_ / "hard.fits");
   std::filesystem::create_symlink(dir_ / "in.ccd", dir_ / "soft.fits");
   for (const char* name : {"hard.fits", "soft.fits"}) {
@@ -196,11 +184,11 @@ TEST_F(UnpackrawProgram, SameFileUnderAnotherNameIsRefused) {
     EXPECT_EQ(result.status, exit_failed) << name;
     EXPECT_EQ(result.printed, unpackraw_text::same_file);
   }
-  EXPECT_EQ(read_bytes(dir_ / "in.ccd"), packed_of(1, 2));
+  EXPECT_EQ(read_bytes(dir_ / "in.ccd"), packed_file_of({1, 2}));
 }
 
 TEST_F(UnpackrawProgram, FailedWriteLeavesNoOutput) {
-  write_bytes(dir_ / "in.ccd", packed_of(1, 2));
+  write_bytes(dir_ / "in.ccd", packed_file_of({1, 2}));
   write_bytes(dir_ / "out.fits", {5});
   ccd::testing::ToolRun result;
   {
