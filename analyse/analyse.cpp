@@ -153,6 +153,18 @@ ZoomWalk zoom_walk(const Station& s, const ZoomWindow& w) {
   return z;
 }
 
+// The shown values of one frame line, 0..last along it, into plot_buffer as heights
+// (value / 16); a flipped picture lists them from the far end, as they are drawn.
+template <typename ElementAt>
+void extract_profile(Station& s, int last, bool flipped, ElementAt element_at) {
+  const Frame& frame = s.active_frame();
+  for (int i = 0; i <= last; ++i) {
+    const uint16_t v = shown_value(s, frame[element_at(i)]);
+    const int index = flipped ? last - i : i;
+    s.analyse.plot_buffer[static_cast<size_t>(index)] = static_cast<int16_t>(v >> 4);
+  }
+}
+
 }  // namespace
 
 void compute_histogram(Station& s, const Frame& frame) {
@@ -178,21 +190,13 @@ void show_histogram(Station& s, const Frame& frame) {
 }
 
 void extract_x_profile(Station& s, int16_t y) {
-  const Frame& frame = s.active_frame();
-  for (int16_t x = 0; x <= last_x; ++x) {
-    const uint16_t v = shown_value(s, frame[frame_element(x, y)]);
-    const int index = s.view.y_axis_flipped ? last_x - x : x;
-    s.analyse.plot_buffer[static_cast<size_t>(index)] = static_cast<int16_t>(v >> 4);
-  }
+  extract_profile(s, last_x, s.view.y_axis_flipped != 0,
+                  [y](int x) { return frame_element(x, y); });
 }
 
 void extract_y_profile(Station& s, int16_t x) {
-  const Frame& frame = s.active_frame();
-  for (int16_t y = 0; y <= last_y; ++y) {
-    const uint16_t v = shown_value(s, frame[frame_element(x, y)]);
-    const int index = s.view.x_axis_flipped ? last_y - y : y;
-    s.analyse.plot_buffer[static_cast<size_t>(index)] = static_cast<int16_t>(v >> 4);
-  }
+  extract_profile(s, last_y, s.view.x_axis_flipped != 0,
+                  [x](int y) { return frame_element(x, y); });
 }
 
 void x_line_scan(Station& s) { line_scan(s, ScanLine::along_x, s.analyse.x_scan_cursor); }
