@@ -184,62 +184,72 @@ TEST_F(Profiles, ProfilesLeaveTheFrameUnchanged) {
 }
 
 // Enter plots the line: one bar per pixel of the line, along it on the screen.
-TEST(LineScanPlot, XScanIn16ColoursStandsColumnsOnRow300) {
-  TestRig rig(on_adapter(ega));
+struct ScreenPixel {
+  int x, y, color;
+};
+
+struct LitElement {
+  int16_t x, y;
+  uint16_t value;
+};
+
+struct PlotCase {
+  const char* what;
+  Adapter adapter;
+  Tool tool;
+  LitElement lit;  // the one lit frame element, on the scanned line
+  bool frame_drawn_first;
+  std::vector<ScreenPixel> pixels;
+  friend void PrintTo(const PlotCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class LineScanPlots : public ::testing::TestWithParam<PlotCase> {};
+
+TEST_P(LineScanPlots, BarsStandAlongTheLine) {
+  const PlotCase& c = GetParam();
+  TestRig rig(on_adapter(c.adapter));
   rig.start();
   Station& s = rig.station();
-  s.active_frame()[frame_element(10, 90)] = 640;  // bar of 40
+  s.active_frame()[frame_element(c.lit.x, c.lit.y)] = c.lit.value;
+  if (c.frame_drawn_first) draw_frame(s, s.active_frame());
   rig.keys({key::enter});
-  x_line_scan(s);
-  Graphics& g = rig.graphics();
-  EXPECT_EQ(g.getpixel(30, 260), 11);
-  EXPECT_EQ(g.getpixel(32, 260), 11);
-  EXPECT_EQ(g.getpixel(30, 259), 0);
-  EXPECT_EQ(g.getpixel(33, 280), 0);
+  run(s, c.tool);
+  for (const ScreenPixel& p : c.pixels) {
+    EXPECT_EQ(rig.graphics().getpixel(p.x, p.y), p.color) << p.x << "," << p.y;
+  }
   EXPECT_EQ(s.view.image_overdrawn, 1);
 }
 
-TEST(LineScanPlot, XScanIn256ColoursDrawsRowsFromTheLeft) {
-  TestRig rig(on_adapter(vga));
-  rig.start();
-  Station& s = rig.station();
-  s.active_frame()[frame_element(10, 90)] = 640;  // 40, halved to 20
-  draw_frame(s, s.active_frame());
-  rig.keys({key::enter});
-  x_line_scan(s);
-  Graphics& g = rig.graphics();
-  EXPECT_EQ(g.getpixel(20, 10), 11);
-  EXPECT_EQ(g.getpixel(21, 10), 192);
-  EXPECT_EQ(g.getpixel(0, 11), 11);
-  EXPECT_EQ(g.getpixel(1, 11), 192);
-}
+// Bars of 40 (X scan) and 50 (Y scan); 256 colours halve them.
+const PlotCase plot_cases[] = {
+    {"XScanIn16ColoursStandsColumnsOnRow300",
+     ega,
+     Tool::x_scan,
+     {10, 90, 640},
+     false,
+     {{30, 260, 11}, {32, 260, 11}, {30, 259, 0}, {33, 280, 0}}},
+    {"XScanIn256ColoursDrawsRowsFromTheLeft",
+     vga,
+     Tool::x_scan,
+     {10, 90, 640},
+     true,
+     {{20, 10, 11}, {21, 10, 192}, {0, 11, 11}, {1, 11, 192}}},
+    {"YScanIn16ColoursDrawsTwoRowsPerY",
+     ega,
+     Tool::y_scan,
+     {90, 20, 800},
+     false,
+     {{50, 40, 11}, {50, 41, 11}, {51, 41, 0}, {1, 42, 0}}},
+    {"YScanIn256ColoursStandsColumnsOnRow185",
+     vga,
+     Tool::y_scan,
+     {90, 20, 800},
+     true,
+     {{20, 160, 11}, {20, 159, 192}}},
+};
 
-TEST(LineScanPlot, YScanIn16ColoursDrawsTwoRowsPerY) {
-  TestRig rig(on_adapter(ega));
-  rig.start();
-  Station& s = rig.station();
-  s.active_frame()[frame_element(90, 20)] = 800;  // 50
-  rig.keys({key::enter});
-  y_line_scan(s);
-  Graphics& g = rig.graphics();
-  EXPECT_EQ(g.getpixel(50, 40), 11);
-  EXPECT_EQ(g.getpixel(50, 41), 11);
-  EXPECT_EQ(g.getpixel(51, 41), 0);
-  EXPECT_EQ(g.getpixel(1, 42), 0);
-}
-
-TEST(LineScanPlot, YScanIn256ColoursStandsColumnsOnRow185) {
-  TestRig rig(on_adapter(vga));
-  rig.start();
-  Station& s = rig.station();
-  s.active_frame()[frame_element(90, 20)] = 800;  // 50, halved to 25
-  draw_frame(s, s.active_frame());
-  rig.keys({key::enter});
-  y_line_scan(s);
-  Graphics& g = rig.graphics();
-  EXPECT_EQ(g.getpixel(20, 160), 11);
-  EXPECT_EQ(g.getpixel(20, 159), 192);
-}
+INSTANTIATE_TEST_SUITE_P(Plots, LineScanPlots, ::testing::ValuesIn(plot_cases),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(LineScanPlot, BarsStandWhereTheFlippedPixelIsDrawn) {
   TestRig rig(on_adapter(ega));
