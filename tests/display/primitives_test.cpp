@@ -222,10 +222,7 @@ TEST_P(Wedge16, CellsShowTheirLevels) {
   const WedgeCase& c = GetParam();
   const int x = 3 * (c.position - 2), y = 2 * (155 + c.row);
   const auto& cell = dither_cells[static_cast<size_t>(c.level)];
-  Graphics& g = rig.graphics();
-  const std::array<int, 6> seen = {g.getpixel(x + 2, y + 1), g.getpixel(x + 1, y + 1),
-                                   g.getpixel(x, y + 1),     g.getpixel(x + 2, y),
-                                   g.getpixel(x + 1, y),     g.getpixel(x, y)};
+  const auto seen = testing::cell_16_at(rig.graphics(), x, y);
   for (size_t w = 0; w < 6; ++w) EXPECT_EQ(seen[w], cell[w]) << w;
 }
 

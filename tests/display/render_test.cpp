@@ -25,10 +25,7 @@ class Render : public ::testing::Test {
   std::vector<uint8_t> screen() { return testing::screen_of(rig.graphics()); }
   // The six colours of the 16-colour cell at plot position (a, b), in w0..w5 order.
   std::array<uint8_t, 6> cell(int a, int b) {
-    const int x = 3 * a, y = 2 * b;
-    return {static_cast<uint8_t>(pixel(x + 2, y + 1)), static_cast<uint8_t>(pixel(x + 1, y + 1)),
-            static_cast<uint8_t>(pixel(x, y + 1)),     static_cast<uint8_t>(pixel(x + 2, y)),
-            static_cast<uint8_t>(pixel(x + 1, y)),     static_cast<uint8_t>(pixel(x, y))};
+    return testing::cell_16_at(rig.graphics(), 3 * a, 2 * b);
   }
   void fill(uint16_t value) { frame().fill(value); }
 

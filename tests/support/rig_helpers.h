@@ -2,6 +2,7 @@
 // Small helpers shared by the tests and benchmarks that start a TestRig on one display
 // adapter and compare what ends up on its screen.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,6 +33,13 @@ inline std::vector<uint8_t> screen_left_of(const Graphics& g, int right) {
     area.insert(area.end(), row, row + right);
   }
   return area;
+}
+
+// The six colours of the 16-colour plot cell (3 x 2 pixels) whose top-left screen
+// pixel is (x, y), in w0..w5 order: bottom row right to left, then top row.
+inline std::array<uint8_t, 6> cell_16_at(const Graphics& g, int x, int y) {
+  auto at = [&g](int px, int py) { return static_cast<uint8_t>(g.getpixel(px, py)); };
+  return {at(x + 2, y + 1), at(x + 1, y + 1), at(x, y + 1), at(x + 2, y), at(x + 1, y), at(x, y)};
 }
 
 }  // namespace ccd::testing
