@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+
+#include "files/scratch_directory.h"
 
 namespace ccd {
 namespace {
@@ -146,27 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
 // Files the command line names, checked before start-up.
 class HostFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("command_line_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string path(const std::string& name) { return (dir_ / name).string(); }
+  std::string path(const std::string& name) { return dir_ / name; }
   std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(path(name)) << text;
-    return path(name);
+    return testing::write_text(path(name), text);
   }
   CommandLine prepared(const Args& arguments) {
     CommandLine line = parse_command_line(arguments);
     prepare_host_files(line);
     return line;
   }
-  std::filesystem::path dir_;
+  testing::ScratchDirectory dir_;
 };
 
 TEST_F(HostFiles, KeyScriptIsLoadedBeforeStartUp) {

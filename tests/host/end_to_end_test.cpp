@@ -2,12 +2,13 @@
 // user at a terminal would, and looks at their exit status and the files they write.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "files/scratch_directory.h"
 
 namespace ccd {
 namespace {
@@ -46,31 +47,17 @@ std::string quoted(const std::string& text) {
 
 class StationProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("end_to_end_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return dir_ / name; }
   std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(path(name)) << text;
-    return path(name);
+    return testing::write_text(path(name), text);
   }
-  std::string read(const std::string& name) const {
-    std::ifstream file(path(name), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  std::string read(const std::string& name) const { return testing::read_text(path(name)); }
   bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
 
   // Runs a program of the build in the test's directory; returns its exit status.
   int run(const std::string& program, const Args& arguments) {
-    std::string command = "cd " + quoted(dir_.string()) + " && " +
-                          quoted(std::string(CCD_BINARY_DIR) + "/" + program);
+    std::string command =
+        "cd " + quoted(dir_.path()) + " && " + quoted(std::string(CCD_BINARY_DIR) + "/" + program);
     for (const std::string& a : arguments) command += " " + quoted(a);
     command += " >stdout.txt 2>stderr.txt";
     int status = std::system(command.c_str());
@@ -81,7 +68,7 @@ class StationProgram : public ::testing::Test {
     return run(program, arguments);
   }
 
-  std::filesystem::path dir_;
+  testing::ScratchDirectory dir_;
 };
 
 TEST_F(StationProgram, ScriptThatEndsLeavesWithStatusZeroAndWritesItsFiles) {

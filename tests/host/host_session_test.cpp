@@ -1,12 +1,10 @@
 #include "platform/host_session.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "files/scratch_directory.h"
 #include "platform/headless_host.h"
 
 namespace ccd {
@@ -14,22 +12,10 @@ namespace {
 
 class Session : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("host_session_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string read(const std::string& name) const {
-    std::ifstream file(path(name));
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  std::string path(const std::string& name) const { return dir_ / name; }
+  std::string read(const std::string& name) const { return testing::read_text(path(name)); }
 
-  std::filesystem::path dir_;
+  testing::ScratchDirectory dir_;
   HostOptions options_;
   VirtualClock clock_;
   Graphics graphics_;

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
+#include "files/scratch_directory.h"
 #include "platform/keyboard.h"
 
 namespace ccd {
@@ -140,19 +140,10 @@ TEST(BadScripts, NulByteInsideAWordIsShownEscaped) {
 
 class ScriptFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("key_script_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string write(const std::string& name, const std::string& text) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return testing::write_text(dir_ / name, text);
   }
-  std::filesystem::path dir_;
+  testing::ScratchDirectory dir_;
 };
 
 TEST_F(ScriptFiles, LoadsAFile) {
@@ -167,9 +158,9 @@ TEST_F(ScriptFiles, LoadsAFile) {
 TEST_F(ScriptFiles, MissingFileDirectoryAndBadContentAreNamed) {
   KeyScript script;
   std::string error;
-  EXPECT_EQ(load_key_script((dir_ / "none.keys").string(), script, error), ScriptLoad::failed);
+  EXPECT_EQ(load_key_script(dir_ / "none.keys", script, error), ScriptLoad::failed);
   EXPECT_NE(error.find("none.keys"), std::string::npos) << error;
-  EXPECT_EQ(load_key_script(dir_.string(), script, error), ScriptLoad::failed);
+  EXPECT_EQ(load_key_script(dir_.path(), script, error), ScriptLoad::failed);
   EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
   std::string bad = write("bad.keys", "Enter\nEsc Bogus\n");
   EXPECT_EQ(load_key_script(bad, script, error), ScriptLoad::failed);
