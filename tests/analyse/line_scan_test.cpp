@@ -9,9 +9,9 @@
 namespace ccd {
 namespace {
 
+using testing::image_area_of;
 using testing::on_adapter;
 using testing::PromptRig;
-using testing::screen_left_of;
 using testing::TestRig;
 
 enum class Tool { x_scan, y_scan };
@@ -91,13 +91,10 @@ TEST(LineScan, EscLeavesWithTheMarkerErasedAndNothingPlotted) {
     rig.start();
     Station& s = rig.station();
     draw_frame(s, s.active_frame());
-    const Graphics& g = rig.graphics();
-    const int image_right = s.panel.panel_home * s.display.char_width;
-    auto image_area = [&] { return screen_left_of(g, image_right); };
-    const auto before = image_area();
+    const auto before = image_area_of(rig);
     rig.keys({key::left, key::down, key::esc});
     x_line_scan(s);
-    EXPECT_EQ(image_area(), before);
+    EXPECT_EQ(image_area_of(rig), before);
     EXPECT_EQ(s.view.image_overdrawn, 0);
   }
 }

@@ -35,6 +35,12 @@ inline std::vector<uint8_t> screen_left_of(const Graphics& g, int right) {
   return area;
 }
 
+// The image area of the rig's screen: everything left of the side panel.
+inline std::vector<uint8_t> image_area_of(TestRig& rig) {
+  const Station& s = rig.station();
+  return screen_left_of(rig.graphics(), s.panel.panel_home * s.display.char_width);
+}
+
 // The six colours of the 16-colour plot cell (3 x 2 pixels) whose top-left screen
 // pixel is (x, y), in w0..w5 order: bottom row right to left, then top row.
 inline std::array<uint8_t, 6> cell_16_at(const Graphics& g, int x, int y) {
