@@ -19,6 +19,11 @@ struct PngHeader {
   bool valid = false;
   uint32_t width = 0, height = 0;
   int color_type = -1;  // 0 grey, 2 RGB
+  bool operator==(const PngHeader&) const = default;
+  friend void PrintTo(const PngHeader& h, std::ostream* os) {
+    *os << (h.valid ? "PNG " : "not a PNG, ") << h.width << " x " << h.height << ", colour type "
+        << h.color_type;
+  }
 };
 
 uint32_t big_endian(const unsigned char* p) {
@@ -77,11 +82,7 @@ TEST_F(StationProgram, ScriptThatEndsLeavesWithStatusZeroAndWritesItsFiles) {
                          {"--keys=menu.keys", "--screenshot=exit.png", "--transcript=events.txt"}),
             0)
       << read("stderr.txt");
-  PngHeader shot = read_png_header(path("exit.png"));
-  EXPECT_TRUE(shot.valid);
-  EXPECT_EQ(shot.width, 320u);
-  EXPECT_EQ(shot.height, 200u);
-  EXPECT_EQ(shot.color_type, 2);
+  EXPECT_EQ(read_png_header(path("exit.png")), (PngHeader{true, 320, 200, 2}));
   std::string transcript = read("events.txt");
   EXPECT_NE(transcript.find("message\tPress ALT-X\\n to exit\n"), std::string::npos) << transcript;
   EXPECT_NE(transcript.find("console\tInitializing...\\n\n"), std::string::npos) << transcript;
@@ -101,13 +102,9 @@ TEST_F(StationProgram, PortugueseBuildShowsItsOwnHint) {
 
 TEST_F(StationProgram, SixteenColourModeFromTheAdapterOrOptionE) {
   ASSERT_EQ(run_headless("ccdstation", {"--adapter=ega", "--screenshot=ega.png"}), 0);
-  PngHeader ega = read_png_header(path("ega.png"));
-  EXPECT_EQ(ega.width, 640u);
-  EXPECT_EQ(ega.height, 350u);
+  EXPECT_EQ(read_png_header(path("ega.png")), (PngHeader{true, 640, 350, 2}));
   ASSERT_EQ(run_headless("ccdstation", {"-e", "--screenshot=e.png"}), 0);
-  PngHeader forced = read_png_header(path("e.png"));
-  EXPECT_EQ(forced.width, 640u);
-  EXPECT_EQ(forced.height, 350u);
+  EXPECT_EQ(read_png_header(path("e.png")), (PngHeader{true, 640, 350, 2}));
 }
 
 TEST_F(StationProgram, ScriptScreenshotsAreTakenDuringTheRun) {
@@ -122,11 +119,7 @@ TEST_F(StationProgram, ScriptScreenshotsAreTakenDuringTheRun) {
 TEST_F(StationProgram, FrameStoreAndPortTraceAreWritten) {
   ASSERT_EQ(run_headless("ccdstation", {"--frame-store=store.png", "--port-trace=ports.txt"}), 0)
       << read("stderr.txt");
-  PngHeader store = read_png_header(path("store.png"));
-  EXPECT_TRUE(store.valid);
-  EXPECT_EQ(store.width, 256u);
-  EXPECT_EQ(store.height, 256u);
-  EXPECT_EQ(store.color_type, 0);
+  EXPECT_EQ(read_png_header(path("store.png")), (PngHeader{true, 256, 256, 0}));
   std::istringstream trace(read("ports.txt"));
   std::string line;
   int lines = 0;
