@@ -162,8 +162,14 @@ void Sensor::transfer_line() {
   serial_head_ = 0;
   float* nearest = wells_e_.data() + line_head_ * sensor_pixels;
   float* serial_pixels = serial_e_.data() + sensor_leading;
+  // The charge a pixel collected is counted photons and thermal electrons: it leaves
+  // the image area with its Poisson spread of sqrt(N), drawn here as a normal spread.
+  const auto shot = static_cast<float>(config_.shot_noise);
   for (int j = 0; j < sensor_pixels; ++j) {
-    serial_pixels[j] += nearest[j];
+    float charge = nearest[j];
+    if (shot > 0.0f && charge > 0.0f)
+      charge = std::max(0.0f, charge + shot * std::sqrt(charge) * noise_.next());
+    serial_pixels[j] += charge;
     nearest[j] = 0.0f;
   }
   // The emptied slot becomes the line furthest from the register.

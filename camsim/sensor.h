@@ -25,6 +25,9 @@ struct SensorConfig {
   double hot_pixel_fraction = 0.003;
   double hot_pixel_factor = 30.0;  // hottest pixel's dark current, in normal pixels
   double response_spread = 0.01;   // rms pixel-to-pixel sensitivity difference
+  // Photon (shot) noise of the collected charge, as a fraction of the physical sqrt(N):
+  // 1 is a real chip, 0 makes charge exactly repeatable (for tests that compare readouts).
+  double shot_noise = 1.0;
 };
 
 inline constexpr int sensor_lines = 165;

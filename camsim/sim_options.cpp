@@ -38,6 +38,8 @@ const NumberOption number_options[] = {
      CCD_SIM_FIELD(sensor.full_well_e)},
     {"read-noise", "E", "rms read noise of a double-sampled pixel", 0, 10000, false,
      CCD_SIM_FIELD(sensor.read_noise_e)},
+    {"shot-noise", "F", "photon noise of the charge, 1 as on a real chip, 0 for none", 0, 10, false,
+     CCD_SIM_FIELD(sensor.shot_noise)},
     {"reference", "ADU", "converter level of the reset output node", 0, 4095, false,
      CCD_SIM_FIELD(sensor.reference_adu)},
     {"bias", "ADU", "offset of each signal sample over its reference", -1000, 1000, false,

@@ -60,11 +60,15 @@ double mean_of(const std::vector<double>& v) {
   return sum / static_cast<double>(v.size());
 }
 
-double relative_spread(const Background& b) {
+// Spread of the background across the frame, in counts. Counts, not a fraction of the
+// level: calibration takes the pedestal and the dark level away, and the photon noise
+// of the sky stays, so a fraction of the lower calibrated level would grow even where
+// the structure (vignetting, dust) is gone.
+double spread_counts(const Background& b) {
   const double mean = mean_of(b.boxes);
   double square = 0;
   for (double x : b.boxes) square += (x - mean) * (x - mean);
-  return std::sqrt(square / static_cast<double>(b.boxes.size())) / mean;
+  return std::sqrt(square / static_cast<double>(b.boxes.size()));
 }
 
 double corner_to_centre(const Background& b) {
@@ -143,8 +147,8 @@ TEST(CalibrationWorkflow, CorrectedSkyIsFlatterAndClean) {
   const Background cal = background_of(sky.calibrated);
   const double raw_ratio = corner_to_centre(raw);
   const double cal_ratio = corner_to_centre(cal);
-  const double raw_spread = relative_spread(raw);
-  const double cal_spread = relative_spread(cal);
+  const double raw_spread = spread_counts(raw);
+  const double cal_spread = spread_counts(cal);
   const int raw_hot = isolated_bright_pixels(sky.raw);
   const int cal_hot = isolated_bright_pixels(sky.calibrated);
   const double light_ratio = corner_to_centre(background_of(sky.dark_subtracted));
@@ -152,7 +156,7 @@ TEST(CalibrationWorkflow, CorrectedSkyIsFlatterAndClean) {
   std::printf("background level raw %.0f calibrated %.0f\n", mean_of(raw.boxes),
               mean_of(cal.boxes));
   std::printf("corner/centre raw %.3f calibrated %.3f\n", raw_ratio, cal_ratio);
-  std::printf("relative spread raw %.4f calibrated %.4f\n", raw_spread, cal_spread);
+  std::printf("background spread raw %.2f calibrated %.2f counts\n", raw_spread, cal_spread);
   std::printf("isolated bright pixels raw %d calibrated %d\n", raw_hot, cal_hot);
   EXPECT_LT(std::abs(cal_ratio - 1.0), std::abs(raw_ratio - 1.0) / 2);
   EXPECT_LT(std::abs(cal_ratio - 1.0), std::abs(light_ratio - 1.0) / 5);

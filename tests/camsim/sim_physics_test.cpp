@@ -362,3 +362,52 @@ TEST(SimMount, UnguidedTheStarWandersSeveralPixelsInTwentyMinutes) {
 
 }  // namespace
 }  // namespace ccd
+
+namespace ccd {
+namespace {
+
+// Two flats of the same light differ by the photon noise of their charge: the rms of
+// the difference is sqrt(2) sqrt(N) electrons, far above the read noise alone; with
+// the shot noise switched off only the read noise is left.
+TEST(SimPhysics, FlatsDifferByTheirPhotonNoise) {
+  struct Case {
+    double shot_noise;
+    double low_adu, high_adu;
+  };
+  for (const Case c : {Case{1.0, 9.0, 15.0}, Case{0.0, 0.0, 4.0}}) {
+    SimConfig config;
+    config.scene = SimScene::flat;
+    config.sensor.hot_pixel_fraction = 0;
+    config.sensor.shot_noise = c.shot_noise;
+    TestRig rig([&] {
+      testing::RigOptions o;
+      o.sim = config;
+      return o;
+    }());
+    rig.start();
+    Station& s = rig.station();
+    shuttered_exposure(s, 10);
+    ASSERT_EQ(ccd_read_frame(s, s.frames[1]), BoardResult::ok);
+    shuttered_exposure(s, 10);
+    ASSERT_EQ(ccd_read_frame(s, s.frames[2]), BoardResult::ok);
+    // The middle of the chip, where the light is even.
+    double sum = 0, square = 0, level = 0;
+    int n = 0;
+    for (int x = 60; x < 105; ++x) {
+      for (int y = 70; y < 122; ++y) {
+        const double a = s.frames[1][frame_element(x, y)], b = s.frames[2][frame_element(x, y)];
+        sum += a - b;
+        square += (a - b) * (a - b);
+        level += a;
+        ++n;
+      }
+    }
+    const double rms = std::sqrt(square / n - (sum / n) * (sum / n)) / std::sqrt(2.0);
+    ASSERT_GT(level / n, 1000.0) << "the flat is lit";
+    EXPECT_GT(rms, c.low_adu) << c.shot_noise;
+    EXPECT_LT(rms, c.high_adu) << c.shot_noise;
+  }
+}
+
+}  // namespace
+}  // namespace ccd
