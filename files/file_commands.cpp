@@ -115,6 +115,22 @@ bool listed(const std::filesystem::directory_entry& entry, const std::string& na
          ends_with_no_case(name, packed_extension);
 }
 
+// Console columns left of the menu panel. The listing must stay inside the image area
+// that redraw_frame restores afterwards: names on this system can be far longer than
+// the eight-plus-three the layout was made for.
+size_t image_area_columns(const Station& s) {
+  const int cell_width = s.gfx.width() / std::max(1, s.gfx.console_columns());
+  const int image_width = s.panel.panel_home * s.display.char_width;
+  return static_cast<size_t>(std::max(1, image_width / std::max(1, cell_width)));
+}
+
+// A name too long for the listing line ("  " before it) ends in '~' where it is cut.
+std::string listed_name(const Station& s, const std::string& name) {
+  const size_t room = image_area_columns(s) > 3 ? image_area_columns(s) - 2 : 1;
+  if (name.size() <= room) return name;
+  return name.substr(0, room - 1) + "~";
+}
+
 void print_directory_names(Station& s, const std::vector<std::string>& names) {
   int on_page = 0;
   for (const std::string& name : names) {
@@ -126,7 +142,8 @@ void print_directory_names(Station& s, const std::vector<std::string>& names) {
       clear_image_area(s);
       on_page = 0;
     }
-    console_print(s, fill(s.text.directory_line, name));
+    console_print_clipped(s, fill(s.text.directory_line, listed_name(s, name)),
+                          image_area_columns(s));
     ++on_page;
   }
 }
@@ -193,7 +210,8 @@ void save_image_command(Station& s) {
 void directory_command(Station& s) {
   clear_image_area(s);
   s.gfx.console_goto(1, 1);
-  console_print(s, fill(s.text.directory_heading, s.settings.image_path + "*.ccd"));
+  console_print_clipped(s, fill(s.text.directory_heading, s.settings.image_path + "*.ccd"),
+                        image_area_columns(s));
   print_directory_names(s, list_packed_images(image_directory_prefix(s)));
   console_print(s, s.text.end_of_listing);
   flush_keys(s);

@@ -33,4 +33,7 @@ namespace ccd {
 // Standard output of the station while graphics is on: console text drawn over the
 // screen at the console cursor, and listed in the transcript.
 void console_print(Station& s, std::string_view text);
+// The same with every row drawn cut to the first columns (the transcript keeps the
+// whole text): for output that must stay inside the image area.
+void console_print_clipped(Station& s, std::string_view text, size_t columns);
 }  // namespace ccd

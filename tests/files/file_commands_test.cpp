@@ -239,6 +239,33 @@ TEST_F(Directory, ListsPackedImagesOnlySortedByName) {
                                       "Press a key to continue\n"}));
 }
 
+// Names far longer than eight-plus-three are cut with '~' so that the listing stays in
+// the image area: the menu panel keeps every pixel, whatever the names and the path.
+TEST_F(Directory, LongNamesStayInsideTheImageArea) {
+  const std::string long_name = "a very long file name with spaces in it.ccd";
+  write_bytes(dir_ / long_name, {});
+  testing::ScriptedStation station("wait:3600000 Enter");
+  Station& s = station.station();
+  s.settings.image_path = dir_.path() + "/" + std::string(30, 'p') + "/../";
+  std::filesystem::create_directory(dir_ / std::string(30, 'p'));
+  const int panel_x = s.panel.panel_home * s.display.char_width;
+  std::string panel_before;
+  for (int y = 0; y <= s.display.screen_max_y; ++y)
+    for (int x = panel_x; x <= s.display.screen_max_x; ++x)
+      panel_before.push_back(static_cast<char>(s.gfx.getpixel(x, y)));
+  directory_command(s);
+  std::string panel_after;
+  for (int y = 0; y <= s.display.screen_max_y; ++y)
+    for (int x = panel_x; x <= s.display.screen_max_x; ++x)
+      panel_after.push_back(static_cast<char>(s.gfx.getpixel(x, y)));
+  EXPECT_EQ(panel_after, panel_before);
+  const auto lines = station.transcript().texts("console");
+  const std::string listed = lines[lines.size() - 2];
+  const size_t columns = static_cast<size_t>(panel_x / 8);
+  EXPECT_EQ(listed.substr(0, 2 + columns - 3), "  " + long_name.substr(0, columns - 3));
+  EXPECT_EQ(listed[2 + columns - 3], '~');
+}
+
 TEST_F(Directory, TwentyNamesGiveTwoPages) {
   for (int i = 0; i < 20; ++i) write_bytes(dir_ / ("f" + std::to_string(100 + i) + ".ccd"), {});
   const auto lines = list(dir_.path() + "/", "wait:3600000 Space wait:3600000 Enter");
