@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/fonts/font_data.h"
+#include "platform/fonts/small_glyphs.h"
 
 namespace ccd {
 
@@ -306,15 +307,15 @@ void Graphics::fillpoly(int n, const int* points) {
 namespace {
 
 // The character box of each size of the stroked font, in pixels: size 4 is the font's
-// normal size, size 5 the next larger one.
+// normal size (hand-drawn strokes, see small_glyphs.h), size 5 the next larger one.
 struct SizeBox {
   int width, height;
 };
-constexpr std::array<SizeBox, 11> stroked_sizes = {{{7, 6},
+constexpr std::array<SizeBox, 11> stroked_sizes = {{{6, 6},
                                                     {4, 3},
                                                     {5, 4},
                                                     {6, 5},
-                                                    {7, 6},
+                                                    {6, 6},
                                                     {8, 10},
                                                     {10, 12},
                                                     {12, 14},
@@ -433,9 +434,31 @@ bool has_dot_above(const fonts::StrokeGlyph& glyph) {
   return false;
 }
 
+// The hand-drawn strokes of the 6 x 6 box (see small_glyphs.h): pixel vertices joined
+// by lines, '/' lifting the pen.
+GlyphMask rasterise_small_glyph(unsigned char code) {
+  GlyphMask mask;
+  std::string_view strokes = fonts::small_glyphs[code - fonts::first_char];
+  bool pen_down = false;
+  int last_x = 0, last_y = 0;
+  for (size_t i = 0; i < strokes.size(); ++i) {
+    char ch = strokes[i];
+    if (ch == '/') pen_down = false;
+    if (ch < '0' || ch > '9' || i + 1 >= strokes.size()) continue;
+    int x = ch - '0', y = strokes[++i] - '0';
+    mask_line(mask, pen_down ? last_x : x, pen_down ? last_y : y, x, y, fonts::small_box_width,
+              fonts::small_box_height);
+    pen_down = true, last_x = x, last_y = y;
+  }
+  return mask;
+}
+
 GlyphMask rasterise_glyph(unsigned char code, int width, int height) {
   GlyphMask mask;
   if (code < fonts::first_char || code > fonts::last_char) return mask;
+  if (width == fonts::small_box_width && height == fonts::small_box_height) {
+    return rasterise_small_glyph(code);
+  }
   const auto& glyph = fonts::stroke_glyphs[code - fonts::first_char];
   const fonts::StrokePoint* points = fonts::stroke_points + glyph.first_point;
   auto is_vertex = [&](int i) {

@@ -86,12 +86,13 @@ class Graphics {
   }
   void setrgbpalette(int index, int r, int g, int b);
 
-  // Stroked text (font 2, the small stroked font, at sizes 4 and 5: boxes of 7 x 6 and
+  // Stroked text (font 2, the small stroked font, at sizes 4 and 5: boxes of 6 x 6 and
   // 8 x 10 pixels; sizes 1 to 10 are built in, size 0 is size 4 scaled by the user
   // character size). Every character occupies a box of textwidth("W") x
   // textheight("W") pixels and is drawn inside it, so characters drawn cell by cell
-  // never touch their neighbours. The one stroked font serves every font number, and
-  // text always runs horizontally.
+  // never touch their neighbours. The 6 x 6 box draws hand-placed strokes that stay
+  // legible at that size; the other boxes scale the Hershey strokes. The one stroked
+  // font serves every font number, and text always runs horizontally.
   void settextjustify(int horizontal, int vertical);
   void settextstyle(int font, int direction, int size);
   void setusercharsize(int multx, int divx, int multy, int divy);

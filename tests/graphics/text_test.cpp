@@ -16,9 +16,21 @@ struct SizeCase {
   Adapter adapter;
   int size;
   int width, height;  // textwidth and textheight of "W"
+  // Characters that draw alike at this size: I and l are the same single stroke in the
+  // font, and so are O and 0 at some sizes. The hand-drawn 6 x 6 glyphs are all distinct.
+  std::set<std::set<char>> alike;
 };
 
-const SizeCase text_sizes[] = {{Adapter::ega, 5, 8, 10}, {Adapter::vga, 4, 7, 6}};
+const SizeCase text_sizes[] = {
+    {Adapter::ega, 5, 8, 10, {{'I', 'l'}, {'0', 'O'}, {'\'', '`'}}},
+    {Adapter::vga, 4, 6, 6, {}},
+};
+
+std::string printable_ascii() {
+  std::string text;
+  for (int code = 33; code <= 126; ++code) text += static_cast<char>(code);
+  return text;
+}
 
 Graphics with_text(const SizeCase& c) {
   Graphics g(c.adapter);
@@ -82,8 +94,6 @@ TEST_P(TextSizes, EveryPrintableGlyphStaysInsideItsBox) {
 TEST_P(TextSizes, LettersDigitsAndPunctuationAreDistinct) {
   const auto& c = GetParam();
   Graphics g = with_text(c);
-  // I and l are the same single stroke in this font, and so are O and 0 at some sizes.
-  const std::set<std::set<char>> alike = {{'I', 'l'}, {'0', 'O'}, {'\'', '`'}};
   std::map<std::vector<uint8_t>, char> seen;
   for (int code = 33; code <= 126; ++code) {
     g.cleardevice();
@@ -94,7 +104,7 @@ TEST_P(TextSizes, LettersDigitsAndPunctuationAreDistinct) {
     }
     auto [it, fresh] = seen.emplace(cell, static_cast<char>(code));
     if (!fresh) {
-      EXPECT_TRUE(alike.count({it->second, static_cast<char>(code)}))
+      EXPECT_TRUE(c.alike.count({it->second, static_cast<char>(code)}))
           << "'" << it->second << "' and '" << static_cast<char>(code) << "' look the same";
     }
   }
@@ -140,17 +150,33 @@ TEST_P(TextSizes, TextDrawsInTheDrawingColourOverWhatIsThere) {
   EXPECT_GT(background, 0);
 }
 
+std::vector<uint8_t> screen_of(const Graphics& g) {
+  return std::vector<uint8_t>(g.pixels(), g.pixels() + g.width() * g.height());
+}
+
+// Over a dotted background every character, alone and in a line of text, XORed twice
+// leaves the screen as it was.
 TEST_P(TextSizes, XorTextDrawnTwiceRestoresTheScreen) {
   const auto& c = GetParam();
   Graphics g = with_text(c);
-  for (int x = 0; x < 100; x += 3) g.putpixel(x, 5, 9);
-  std::vector<uint8_t> before(g.pixels(), g.pixels() + g.width() * g.height());
+  for (int y = 0; y < 3 * c.height; y += 2) {
+    for (int x = y % 3; x <= g.getmaxx(); x += 3) g.putpixel(x, y, 9);
+  }
+  const std::vector<uint8_t> before = screen_of(g);
   g.setcolor(6);
   g.setwritemode(write_xor);
-  g.outtextxy(0, 0, "Histogram 8%");
-  EXPECT_NE(std::vector<uint8_t>(g.pixels(), g.pixels() + g.width() * g.height()), before);
-  g.outtextxy(0, 0, "Histogram 8%");
-  EXPECT_EQ(std::vector<uint8_t>(g.pixels(), g.pixels() + g.width() * g.height()), before);
+  for (char ch : printable_ascii()) {
+    const std::string glyph(1, ch);
+    g.outtextxy(c.width, c.height, glyph);
+    EXPECT_NE(screen_of(g), before) << "'" << ch << "'";
+    g.outtextxy(c.width, c.height, glyph);
+    EXPECT_EQ(screen_of(g), before) << "'" << ch << "'";
+  }
+  const std::string text = "Histogram 8% " + printable_ascii().substr(0, 30);
+  g.outtextxy(0, 0, text);
+  EXPECT_NE(screen_of(g), before);
+  g.outtextxy(0, 0, text);
+  EXPECT_EQ(screen_of(g), before);
 }
 
 TEST_P(TextSizes, MultiCharacterTextAdvancesOneBoxPerCharacter) {
@@ -164,6 +190,89 @@ TEST_P(TextSizes, MultiCharacterTextAdvancesOneBoxPerCharacter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallStrokedFont, TextSizes, ::testing::ValuesIn(text_sizes));
+
+// The 6 x 6 box of the 256-colour mode: one character drawn alone, with a margin of
+// one empty pixel all round.
+class SmallGlyph {
+ public:
+  explicit SmallGlyph(char ch) {
+    Graphics g = with_text(text_sizes[1]);
+    g.setcolor(15);
+    g.outtextxy(1, 1, std::string(1, ch));
+    width_ = g.textwidth("W") + 2, height_ = g.textheight("W") + 2;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) ink_.push_back(g.getpixel(x, y) != 0);
+    }
+  }
+  bool ink(int x, int y) const { return ink_[static_cast<size_t>(y * width_ + x)]; }
+
+  // Background areas that ink encloses: background regions (joined through edges, not
+  // corners) that do not reach the margin.
+  int holes() const {
+    std::vector<int> region(ink_.size(), -1);
+    int regions = 0;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        if (!ink(x, y) && region[index(x, y)] < 0) flood(region, x, y, regions++);
+      }
+    }
+    return regions - 1;  // the margin's region is the outside
+  }
+
+  // True when some 2 x 2 square is all ink: strokes that have run together.
+  bool has_solid_square() const {
+    for (int y = 0; y + 1 < height_; ++y) {
+      for (int x = 0; x + 1 < width_; ++x) {
+        if (ink(x, y) && ink(x + 1, y) && ink(x, y + 1) && ink(x + 1, y + 1)) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  size_t index(int x, int y) const { return static_cast<size_t>(y * width_ + x); }
+  void flood(std::vector<int>& region, int x0, int y0, int id) const {
+    std::vector<std::pair<int, int>> todo = {{x0, y0}};
+    while (!todo.empty()) {
+      auto [x, y] = todo.back();
+      todo.pop_back();
+      if (x < 0 || y < 0 || x >= width_ || y >= height_) continue;
+      if (ink(x, y) || region[index(x, y)] >= 0) continue;
+      region[index(x, y)] = id;
+      todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+    }
+  }
+
+  int width_ = 0, height_ = 0;
+  std::vector<bool> ink_;
+};
+
+// Enclosed counters keep digits and letters apart at the small size: 8 and B keep both
+// their holes, the loops of 0, 6, 9 and the bowls of the letters stay open inside, and
+// the glyphs without loops do not close into one.
+TEST(SmallText, GlyphsKeepTheirEnclosedHoles) {
+  struct HoleCase {
+    char ch;
+    int holes;
+  };
+  const HoleCase cases[] = {
+      {'8', 2}, {'B', 2}, {'0', 1}, {'6', 1}, {'9', 1}, {'4', 1}, {'#', 1}, {'A', 1},
+      {'D', 1}, {'O', 1}, {'P', 1}, {'Q', 1}, {'R', 1}, {'a', 1}, {'b', 1}, {'d', 1},
+      {'g', 1}, {'o', 1}, {'p', 1}, {'q', 1}, {'1', 0}, {'2', 0}, {'3', 0}, {'5', 0},
+      {'7', 0}, {'C', 0}, {'E', 0}, {'S', 0}, {'Z', 0}, {'z', 0}, {'%', 0}, {'$', 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SmallGlyph(c.ch).holes(), c.holes) << "'" << c.ch << "'";
+}
+
+// No glyph fills in: nowhere do four inked pixels make a solid square, except the two
+// small rings of % drawn as solid dots and the corner where the bar of e meets its top
+// (four rows leave no room between them).
+TEST(SmallText, NoGlyphFillsIn) {
+  for (char ch : printable_ascii()) {
+    if (ch == '%' || ch == 'e') continue;
+    EXPECT_FALSE(SmallGlyph(ch).has_solid_square()) << "'" << ch << "'";
+  }
+}
 
 // Sizes the station does not use, and user sizes, still keep every glyph in its box.
 TEST(Text, EverySizeKeepsItsGlyphsInsideTheirBoxes) {

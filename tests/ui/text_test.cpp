@@ -41,10 +41,11 @@ class TextInMode : public ::testing::TestWithParam<ModeCase> {
 
 TEST_P(TextInMode, CellSizeAndPanelFollowTheMode) {
   const bool vga = GetParam().adapter == Adapter::vga;
-  EXPECT_EQ(s().display.char_width, vga ? 8 : 9);
+  EXPECT_EQ(s().display.char_width, vga ? 7 : 9);
   EXPECT_EQ(s().display.char_height, vga ? 7 : 11);
   EXPECT_EQ(s().panel.message_top, vga ? 20 : 24);
   EXPECT_EQ(s().panel.submenu_top, vga ? 8 : 10);
+  EXPECT_EQ(s().panel.panel_home, vga ? 30 : 56);
   EXPECT_EQ(s().panel.panel_left, s().panel.panel_home);
 }
 
@@ -107,12 +108,20 @@ TEST_P(TextInMode, BackspaceEraseBackspaceLeavesTheCursorOnTheErasedCell) {
 
 TEST_P(TextInMode, FillCellsCoversItsEdgesAndTwoRowsMore) {
   const int w = s().display.char_width, h = s().display.char_height;
+  // The start-up screen has text here; the pixels just outside keep what they had.
+  struct Pixel {
+    int x, y, before;
+  };
+  Pixel outside[] = {{4 * w + 1, 5 * h, 0}, {3 * w, 5 * h + 3, 0}, {2 * w - 1, 3 * h, 0}};
+  for (auto& p : outside) {
+    p.before = s().gfx.getpixel(p.x, p.y);
+    ASSERT_NE(p.before, 9) << p.x << "," << p.y;
+  }
   fill_cells(s(), 2, 3, 4, 5, 9);
   EXPECT_EQ(s().gfx.getpixel(2 * w, 3 * h), 9);
   EXPECT_EQ(s().gfx.getpixel(4 * w, 5 * h + 2), 9);
-  EXPECT_EQ(s().gfx.getpixel(4 * w + 1, 5 * h), 0);
-  EXPECT_EQ(s().gfx.getpixel(3 * w, 5 * h + 3), 0);
-  EXPECT_EQ(s().gfx.getpixel(2 * w - 1, 3 * h), 0);
+  for (const auto& p : outside)
+    EXPECT_EQ(s().gfx.getpixel(p.x, p.y), p.before) << p.x << "," << p.y;
 }
 
 TEST_P(TextInMode, MessageGoesToTheBoxTopAndIsRecorded) {
