@@ -32,15 +32,17 @@ std::string fill(const char* format, const std::string& text) {
   return result;
 }
 
-bool is_directory(const std::string& path) {
+// Only a regular file (or a link to one) is an image file. A directory cannot be read
+// as one, and opening a named pipe or a device could wait for ever for a writer or for
+// bytes that never come, with no key read meanwhile.
+bool is_regular_file(const std::string& path) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Opens an image file for reading; a directory counts as not found, as it cannot be
-// opened as a file.
+// Opens an image file for reading; anything but a regular file counts as not found.
 std::FILE* open_image_for_reading(const std::string& path) {
-  if (path.empty() || is_directory(path)) return nullptr;
+  if (!is_regular_file(path)) return nullptr;
   std::FILE* stream = std::fopen(path.c_str(), "rb");
   if (stream) set_stream_buffer(stream);
   return stream;
@@ -161,7 +163,7 @@ std::string image_file_path(const Station& s, const std::string& name) {
 }
 
 bool file_exists(const std::string& path) {
-  if (path.empty() || is_directory(path)) return false;
+  if (!is_regular_file(path)) return false;
   std::FILE* stream = std::fopen(path.c_str(), "r");
   if (!stream) return false;
   std::fclose(stream);

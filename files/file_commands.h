@@ -16,7 +16,7 @@ void save_image_command(Station& s);
 // Lists the packed image files of the image directory page by page over the cleared
 // image area. The menu item redraws the frame afterwards.
 void directory_command(Station& s);
-// True when path names something other than a directory that can be opened for reading.
+// True when path names a regular file that can be opened for reading.
 bool file_exists(const std::string& path);
 // The -l option: the name exactly as typed, into frame 1, then drawn.
 void load_startup_image(Station& s);

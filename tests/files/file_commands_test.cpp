@@ -1,6 +1,9 @@
 #include "files/file_commands.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -308,6 +311,44 @@ TEST(FileExists, RegularFilesOnly) {
   EXPECT_FALSE(file_exists(dir / "y"));
   EXPECT_FALSE(file_exists(dir.path()));
   EXPECT_FALSE(file_exists(""));
+}
+
+// A named pipe with a whole image's bytes waiting in it and a writer kept open, so that
+// reading it would not block: it still is no image file.
+class FilledPipe {
+ public:
+  explicit FilledPipe(const std::string& path) : path_(path) {
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+    EXPECT_GE(fd_, 0);
+    const std::vector<uint8_t> bytes(packed_image_bytes, 0x11);
+    EXPECT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  ~FilledPipe() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FilledPipe(const FilledPipe&) = delete;
+  FilledPipe& operator=(const FilledPipe&) = delete;
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+TEST(FileExists, NamedPipeIsNoFile) {
+  ScratchDirectory dir;
+  FilledPipe pipe(dir / "pipe.ccd");
+  EXPECT_FALSE(file_exists(dir / "pipe.ccd"));
+}
+
+TEST_F(FileCommands, LoadFromANamedPipeIsNotFound) {
+  FilledPipe pipe(dir_ / "pipe.ccd");
+  paint_active_frame(7);
+  const Frame before = s().active_frame();
+  type_name("pipe.ccd");
+  load_image_command(s());
+  EXPECT_EQ(alerts(), std::vector<std::string>{"File not found"});
+  EXPECT_EQ(s().active_frame(), before);
 }
 
 class PortugueseFileCommands : public FileCommands {
