@@ -171,10 +171,9 @@ bool file_exists(const std::string& path) {
 }
 
 std::vector<std::string> list_packed_images(const std::string& prefix) {
-  const size_t slash = prefix.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : prefix.substr(0, slash));
-  const std::string name_prefix = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+  const std::string directory = directory_of(prefix);
+  // After the last separator; the whole prefix when it has none (npos + 1 is 0).
+  const std::string name_prefix = prefix.substr(prefix.rfind('/') + 1);
   std::vector<std::string> names;
   std::error_code error;
   std::filesystem::directory_iterator it(directory, error);
