@@ -5,7 +5,9 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 
+#include "app/startup.h"
 #include "camsim/sim_options.h"
 
 namespace ccd {
@@ -183,13 +185,8 @@ uint16_t station_board_base(const std::vector<std::string>& station_arguments) {
   uint16_t base = 0x120;
   for (const std::string& argument : station_arguments) {
     if (argument.size() < 2 || argument[0] != '-') continue;
-    switch (std::tolower(static_cast<unsigned char>(argument[1]))) {
-      case 'a': base = 0x120; break;
-      case 'b': base = 0x130; break;
-      case 'c': base = 0x320; break;
-      case 'd': base = 0x330; break;
-      default: break;
-    }
+    const auto letter = static_cast<char>(std::tolower(static_cast<unsigned char>(argument[1])));
+    if (const std::optional<uint16_t> option_base = board_base_option(letter)) base = *option_base;
   }
   return base;
 }

@@ -20,15 +20,6 @@ namespace {
 
 constexpr size_t file_name_limit = 99;
 
-uint16_t base_for_letter(char letter) {
-  switch (letter) {
-    case 'a': return 0x120;
-    case 'b': return 0x130;
-    case 'c': return 0x320;
-    default: return 0x330;
-  }
-}
-
 // The decimal number at the start of text, as the C library's atoi reads it, kept to
 // 16 bits as the station stores it.
 int16_t leading_number(const std::string& text) {
@@ -61,6 +52,16 @@ void draw_banner(Station& s) {
 
 }  // namespace
 
+std::optional<uint16_t> board_base_option(char letter) {
+  switch (letter) {
+    case 'a': return 0x120;
+    case 'b': return 0x130;
+    case 'c': return 0x320;
+    case 'd': return 0x330;
+    default: return std::nullopt;
+  }
+}
+
 void remember_program_directory(Station& s, const std::string& program_path) {
   // Up to and including the last separator; both kinds are accepted.
   size_t cut = program_path.find_last_of("/\\");
@@ -71,15 +72,13 @@ void parse_options(Station& s, const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (argument.empty() || argument[0] != '-' || argument.size() < 2) continue;
     char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(argument[1])));
+    if (const std::optional<uint16_t> base = board_base_option(letter)) {
+      s.board.board_base = *base;
+      set_board_ports(s.board);
+      continue;
+    }
     std::string rest = argument.substr(2);
     switch (letter) {
-      case 'a':
-      case 'b':
-      case 'c':
-      case 'd':
-        s.board.board_base = base_for_letter(letter);
-        set_board_ports(s.board);
-        break;
       case 'e': s.options.force_ega = true; break;
       case 'l':
         s.options.startup_load = true;
@@ -149,11 +148,26 @@ void main_menu_loop(Station& s) {
         edit_setting(s, row);
         draw_frame(s, s.active_frame());
         break;
-      case 1: initialize_menu(s); clear_menu_area(s); break;
-      case 2: exposure_menu(s); clear_menu_area(s); break;
-      case 3: process_menu(s); clear_menu_area(s); break;
-      case 4: analyze_menu(s); clear_menu_area(s); break;
-      case 5: save_load_menu(s); clear_menu_area(s); break;
+      case 1:
+        initialize_menu(s);
+        clear_menu_area(s);
+        break;
+      case 2:
+        exposure_menu(s);
+        clear_menu_area(s);
+        break;
+      case 3:
+        process_menu(s);
+        clear_menu_area(s);
+        break;
+      case 4:
+        analyze_menu(s);
+        clear_menu_area(s);
+        break;
+      case 5:
+        save_load_menu(s);
+        clear_menu_area(s);
+        break;
       default: break;
     }
     s.menu.first_item_row = first_row;

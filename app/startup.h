@@ -1,6 +1,8 @@
 #pragma once
 // Start-up, the command line, frame memory, the main menu loop and the ways out.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,9 @@ namespace ccd {
 
 struct Station;
 
+// The board base that option -a, -b, -c or -d names (letter already lower-cased), or
+// nullopt for any other letter.
+std::optional<uint16_t> board_base_option(char letter);
 void remember_program_directory(Station& s, const std::string& program_path);
 // The single-dash options (arguments after the program's path).
 void parse_options(Station& s, const std::vector<std::string>& arguments);
