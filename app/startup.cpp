@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "app/command_menus.h"
 #include "app/setting_table.h"
@@ -33,6 +34,11 @@ int16_t leading_number(const std::string& text) {
   if (negative) value = 0u - value;
   return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
 }
+
+// The sub-menus of the main menu's items 1 to 5 (item 0 edits the active frame).
+using SubmenuFn = void (*)(Station& s);
+constexpr SubmenuFn submenus[] = {nullptr,      initialize_menu, exposure_menu,
+                                  process_menu, analyze_menu,    save_load_menu};
 
 void draw_banner(Station& s) {
   const Messages& m = s.text;
@@ -143,33 +149,13 @@ void main_menu_loop(Station& s) {
     s.menu.value_field_count = field_count;
     int16_t index = select_menu_item(s);
     int16_t row = s.menu.current_item_row;
-    switch (index) {
-      case 0:
-        edit_setting(s, row);
-        draw_frame(s, s.active_frame());
-        break;
-      case 1:
-        initialize_menu(s);
-        clear_menu_area(s);
-        break;
-      case 2:
-        exposure_menu(s);
-        clear_menu_area(s);
-        break;
-      case 3:
-        process_menu(s);
-        clear_menu_area(s);
-        break;
-      case 4:
-        analyze_menu(s);
-        clear_menu_area(s);
-        break;
-      case 5:
-        save_load_menu(s);
-        clear_menu_area(s);
-        break;
-      default: break;
-    }
+    if (index == 0) {
+      edit_setting(s, row);
+      draw_frame(s, s.active_frame());
+    } else if (index >= 1 && index < static_cast<int16_t>(std::size(submenus))) {
+      submenus[static_cast<size_t>(index)](s);
+      clear_menu_area(s);
+    }  // Esc (27) does nothing here
     s.menu.first_item_row = first_row;
     s.menu.last_item_row = last_row;
     s.menu.current_item_row = row;
