@@ -149,7 +149,7 @@ const Messages messages_pt = {
     .page_break = "Prec. uma tecla       \n",
     .end_of_listing = "Pre. tecla p/ continuar\n",
 
-    .board_no_answer = "Placa da camara\nnao responde",
+    .board_no_answer = "Placa camara\nnao responde",
     .flat_blank = "Uniformidade\nnula: nao\nusada",
     .file_too_short = "Arquivo curto!",
 };

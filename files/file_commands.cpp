@@ -117,13 +117,14 @@ bool listed(const std::filesystem::directory_entry& entry, const std::string& na
          ends_with_no_case(name, packed_extension);
 }
 
-// Console columns left of the menu panel. The listing must stay inside the image area
-// that redraw_frame restores afterwards: names on this system can be far longer than
-// the eight-plus-three the layout was made for.
+// Console columns over the picture. The listing must stay where redraw_frame draws the
+// frame again afterwards (192 pixels wide in 256 colours, 495 in 16): names on this
+// system can be far longer than the eight-plus-three the layout was made for.
 size_t image_area_columns(const Station& s) {
   const int cell_width = s.gfx.width() / std::max(1, s.gfx.console_columns());
-  const int image_width = s.panel.panel_home * s.display.char_width;
-  return static_cast<size_t>(std::max(1, image_width / std::max(1, cell_width)));
+  const int picture_width = s.display.mode256 ? frame_y_size : frame_x_size * s.display.x_scale;
+  const int width = std::min(picture_width, s.panel.panel_home * s.display.char_width);
+  return static_cast<size_t>(std::max(1, width / std::max(1, cell_width)));
 }
 
 // A name too long for the listing line ("  " before it) ends in '~' where it is cut.
@@ -212,7 +213,7 @@ void directory_command(Station& s) {
   clear_image_area(s);
   s.gfx.console_goto(1, 1);
   console_print_clipped(s, fill(s.text.directory_heading, s.settings.image_path + "*.ccd"),
-                        image_area_columns(s));
+                        image_area_columns(s), RowOverflow::wrap);
   print_directory_names(s, list_packed_images(image_directory_prefix(s)));
   console_print(s, s.text.end_of_listing);
   flush_keys(s);

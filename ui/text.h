@@ -33,7 +33,10 @@ namespace ccd {
 // Standard output of the station while graphics is on: console text drawn over the
 // screen at the console cursor, and listed in the transcript.
 void console_print(Station& s, std::string_view text);
-// The same with every row drawn cut to the first columns (the transcript keeps the
-// whole text): for output that must stay inside the image area.
-void console_print_clipped(Station& s, std::string_view text, size_t columns);
+// The same with no row drawn wider than the columns (the transcript keeps the text as
+// given): for output that must stay inside the image area. A longer row is cut there,
+// or wrapped onto the next rows.
+enum class RowOverflow { cut, wrap };
+void console_print_clipped(Station& s, std::string_view text, size_t columns,
+                           RowOverflow overflow = RowOverflow::cut);
 }  // namespace ccd
