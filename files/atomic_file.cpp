@@ -46,6 +46,16 @@ bool is_directory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// A file that may not be written stays as it is, even though its directory would let a
+// new file be renamed over it: marked read-only (no write permission for anyone, which
+// binds this station even when it runs with the rights to ignore it), or not writable
+// by this process. A path that names no file yet is not read-only.
+bool is_read_only(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 void sync_directory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
@@ -69,7 +79,7 @@ CreateStatus AtomicFile::create() {
   discard();
   const std::string target = resolve_link(target_path_);
   const std::string name = name_of(target);
-  if (name.empty() || name == "." || name == ".." || is_directory(target)) {
+  if (name.empty() || name == "." || name == ".." || is_directory(target) || is_read_only(target)) {
     return CreateStatus::failed;
   }
   std::string pattern = directory_of(target) + "/." + name + ".XXXXXX";

@@ -22,7 +22,8 @@ class AtomicFile {
   ~AtomicFile();
 
   // Creates the temporary file and opens it as a fully buffered stream (4096 bytes).
-  // Fails when the target is a directory or its directory cannot take a new file.
+  // Fails when the target is a directory or a read-only file, or its directory cannot
+  // take a new file.
   CreateStatus create();
   // The stream to write to; null before create() succeeded.
   std::FILE* stream() { return stream_; }

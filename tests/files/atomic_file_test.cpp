@@ -68,6 +68,16 @@ TEST(AtomicFile, CannotCreateInAMissingDirectoryOrOverADirectory) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"d"});
 }
 
+TEST(AtomicFile, CannotReplaceAReadOnlyFile) {
+  ScratchDirectory dir;
+  write_bytes(dir / "t", {'o'});
+  ::chmod((dir / "t").c_str(), 0444);
+  AtomicFile file(dir / "t");
+  EXPECT_EQ(file.create(), CreateStatus::failed);
+  EXPECT_EQ(read_bytes(dir / "t"), std::vector<uint8_t>{'o'});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"t"});
+}
+
 TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces) {
   ScratchDirectory dir;
   write_bytes(dir / "t", {'o'});

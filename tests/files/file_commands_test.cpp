@@ -116,6 +116,18 @@ TEST_F(FileCommands, SaveIntoAMissingDirectoryIsDiskFull) {
   EXPECT_TRUE(dir_.names().empty());
 }
 
+TEST_F(FileCommands, SaveOverAReadOnlyFileIsDiskFullAndKeepsIt) {
+  const std::vector<uint8_t> old_bytes = {1, 2, 3};
+  write_bytes(dir_ / "ro.ccd", old_bytes);
+  ::chmod((dir_ / "ro.ccd").c_str(), 0444);
+  type_name("ro.ccd");
+  rig_->keys({'y'});
+  save_image_command(s());
+  EXPECT_EQ(alerts(), (std::vector<std::string>{"File exists!\nContinue? y/n", "Disk Full!"}));
+  EXPECT_EQ(read_bytes(dir_ / "ro.ccd"), old_bytes);
+  EXPECT_EQ(dir_.names(), std::vector<std::string>{"ro.ccd"});
+}
+
 TEST_F(FileCommands, SaveWithAnEmptyNameIsDiskFull) {
   type_name("");
   save_image_command(s());
@@ -264,7 +276,7 @@ TEST_F(Directory, LongNamesStayInsideTheImageArea) {
   EXPECT_EQ(panel_after, panel_before);
   const auto lines = station.transcript().texts("console");
   const std::string listed = lines[lines.size() - 2];
-  const size_t columns = static_cast<size_t>(panel_x / 8);
+  const size_t columns = static_cast<size_t>((s.display.mode256 ? 192 : 495) / 8);
   EXPECT_EQ(listed.substr(0, 2 + columns - 3), "  " + long_name.substr(0, columns - 3));
   EXPECT_EQ(listed[2 + columns - 3], '~');
 }
