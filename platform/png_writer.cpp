@@ -1,73 +1,35 @@
-// PNG output through libpng's simplified writer. Each image goes to a temporary file
-// beside the target, is flushed to disk and then renamed over the target, so a failure
-// at any step leaves the old file (or none) and never a damaged one.
+// PNG output through libpng's simplified writer, each file replaced atomically.
 #include "platform/png_writer.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "files/atomic_file.h"
 
 namespace ccd {
 
 namespace {
 
-std::string system_error(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
-}
-
-// Writes the image to an open temporary file; true when every byte reached the disk.
-bool write_image_to(FILE* file, png_image& image, const uint8_t* pixels, int row_stride,
-                    const std::string& path, std::string& error) {
-  if (!png_image_write_to_stdio(&image, file, 0, pixels, row_stride, nullptr)) {
-    error = "cannot encode " + path + ": " + image.message;
-    return false;
-  }
-  if (std::fflush(file) != 0) {
-    error = system_error("cannot write", path);
-    return false;
-  }
-  if (::fsync(fileno(file)) != 0) {
-    error = system_error("cannot flush to disk", path);
-    return false;
-  }
-  return true;
-}
-
+// The image through the station's atomic replacement: a failure at any step leaves the
+// old file as it was, a read-only file is never replaced, and a link stays a link.
 PngResult write_png_atomically(const std::string& path, png_image& image, const uint8_t* pixels,
                                int row_stride, std::string& error) {
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    error = system_error("cannot create a temporary file for", path);
+  AtomicFile file(path);
+  if (file.create() != CreateStatus::created) {
+    error = "cannot create " + path + " (no such directory, not writable, or a directory)";
     return PngResult::failed;
   }
-  ::fchmod(fd, 0644);
-  FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) {
-    error = system_error("cannot open a temporary file for", path);
-    ::close(fd);
-    ::unlink(name.data());
+  if (!png_image_write_to_stdio(&image, file.stream(), 0, pixels, row_stride, nullptr)) {
+    error = "cannot encode " + path + ": " + image.message;
     return PngResult::failed;
   }
-  bool written = write_image_to(file, image, pixels, row_stride, path, error);
-  if (std::fclose(file) != 0 && written) {
-    error = system_error("cannot write", path);
-    written = false;
+  if (file.commit() != ReplaceStatus::replaced) {
+    error = "cannot write " + path;
+    return PngResult::failed;
   }
-  if (written && std::rename(name.data(), path.c_str()) != 0) {
-    error = system_error("cannot replace", path);
-    written = false;
-  }
-  if (!written) ::unlink(name.data());
-  return written ? PngResult::written : PngResult::failed;
+  return PngResult::written;
 }
 
 bool size_is_sane(int width, int height, std::string& error) {

@@ -58,6 +58,33 @@ TEST_F(Session, FailedScriptScreenshotMakesTheRunFail) {
   EXPECT_EQ(session.finish(0, graphics_), exit_output_failed);
 }
 
+// A screenshot never replaces a file marked read-only, and one written through a link
+// replaces the file it points at, so the link stays a link.
+TEST_F(Session, ScreenshotKeepsAReadOnlyFile) {
+  testing::write_text(path("kept.png"), "the old picture");
+  std::filesystem::permissions(path("kept.png"), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::others_read);
+  HostSession session(options_);
+  std::string error;
+  ASSERT_EQ(session.open(clock_, error), SessionOpen::opened) << error;
+  session.take_screenshot(graphics_, path("kept.png"));
+  EXPECT_EQ(session.finish(0, graphics_), exit_output_failed);
+  EXPECT_EQ(read("kept.png"), "the old picture");
+}
+
+TEST_F(Session, ScreenshotThroughALinkKeepsTheLink) {
+  testing::write_text(path("real.png"), "old");
+  std::filesystem::create_symlink("real.png", path("link.png"));
+  HostSession session(options_);
+  std::string error;
+  ASSERT_EQ(session.open(clock_, error), SessionOpen::opened) << error;
+  session.take_screenshot(graphics_, path("link.png"));
+  EXPECT_EQ(session.finish(0, graphics_), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(path("link.png")));
+  EXPECT_EQ(read("real.png").rfind("\x89PNG", 0), 0u);
+}
+
 TEST_F(Session, TranscriptThatCannotBeCreatedStopsTheStart) {
   options_.transcript_path = path("gone/t.txt");
   HostSession session(options_);
