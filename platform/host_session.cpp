@@ -68,6 +68,9 @@ int HostSession::finish(int station_status, const Graphics& graphics) {
                             frame_store_side, error) != PngResult::written)
       report_output_failure("frame store not written: " + error);
   }
+  if (!options_.transcript_path.empty() &&
+      transcript_.close_file() != Transcript::FileStatus::complete)
+    report_output_failure("transcript not complete: " + options_.transcript_path);
   if (trace_file_ && trace_file_->commit() != ReplaceStatus::replaced)
     report_output_failure("port trace not written: " + options_.port_trace_path);
   if (station_status == 0 && output_failures_ > 0) return exit_output_failed;

@@ -8,8 +8,15 @@ Transcript::~Transcript() {
 
 bool Transcript::open_file(const std::string& path) {
   if (file_) std::fclose(file_);
+  write_failed_ = false;
   file_ = std::fopen(path.c_str(), "w");
   return file_ != nullptr;
+}
+
+Transcript::FileStatus Transcript::close_file() {
+  if (file_ && std::fclose(file_) != 0) write_failed_ = true;
+  file_ = nullptr;
+  return write_failed_ ? FileStatus::failed : FileStatus::complete;
 }
 
 void Transcript::record(std::string_view kind, std::string_view text) {
@@ -24,8 +31,8 @@ void Transcript::record(std::string_view kind, std::string_view text) {
       line += c;
   }
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fflush(file_);
+  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0)
+    write_failed_ = true;
 }
 
 std::vector<std::string> Transcript::texts(std::string_view kind) const {

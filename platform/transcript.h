@@ -22,6 +22,10 @@ class Transcript {
 
   // Starts writing to a file as well; false when it cannot be created.
   bool open_file(const std::string& path);
+  // Closes the file; failed when it could not be closed or any line of it could not be
+  // written (a full disk), so that a lost line is not taken for a complete transcript.
+  enum class FileStatus { complete, failed };
+  FileStatus close_file();
   void record(std::string_view kind, std::string_view text);
   const std::vector<Event>& events() const { return events_; }
   // The events of one kind, in order (for tests).
@@ -30,6 +34,7 @@ class Transcript {
  private:
   std::vector<Event> events_;
   std::FILE* file_ = nullptr;
+  bool write_failed_ = false;
 };
 
 }  // namespace ccd

@@ -93,6 +93,17 @@ TEST_F(Session, TranscriptThatCannotBeCreatedStopsTheStart) {
   EXPECT_NE(error.find("gone/t.txt"), std::string::npos) << error;
 }
 
+// A transcript line the disk would not take is not reported as a clean run.
+TEST_F(Session, TranscriptOnAFullDiskMakesTheRunFail) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  options_.transcript_path = "/dev/full";
+  HostSession session(options_);
+  std::string error;
+  ASSERT_EQ(session.open(clock_, error), SessionOpen::opened) << error;
+  session.transcript().record("message", "Ready");
+  EXPECT_EQ(session.finish(0, graphics_), exit_output_failed);
+}
+
 TEST_F(Session, FrameStoreIsTheSimulatedBoardsStore) {
   options_.frame_store_path = path("store.png");
   HostSession session(options_);
