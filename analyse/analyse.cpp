@@ -10,19 +10,13 @@
 #include "app/station.h"
 #include "display/primitives.h"
 #include "display/render.h"
+#include "platform/keyboard.h"
 #include "ui/keys.h"
 #include "ui/text.h"
 
 namespace ccd {
 
 namespace {
-
-constexpr int key_enter = 13;
-constexpr int key_esc = 27;
-constexpr int key_up = 328;
-constexpr int key_left = 331;
-constexpr int key_right = 333;
-constexpr int key_down = 336;
 
 constexpr uint16_t full_scale = 4095;
 constexpr int histogram_bins = 128;
@@ -49,10 +43,10 @@ void move_by_key(const Station& s, ImagePoint& p, int key) {
   int16_t& vertical = transposed ? p.x : p.y;
   int16_t& horizontal = transposed ? p.y : p.x;
   switch (key) {
-    case key_up: step(vertical, -1); break;
-    case key_down: step(vertical, 1); break;
-    case key_left: step(horizontal, -1); break;
-    case key_right: step(horizontal, 1); break;
+    case key::up: step(vertical, -1); break;
+    case key::down: step(vertical, 1); break;
+    case key::left: step(horizontal, -1); break;
+    case key::right: step(horizontal, 1); break;
     default: break;
   }
 }
@@ -96,10 +90,10 @@ void line_scan(Station& s, ScanLine line, ImagePoint& p) {
     }
     const int key = wait_key(s);
     xor_arrow(s, p.x, p.y);
-    if (key == key_enter) plot_scan(s, line, p);
+    if (key == key::enter) plot_scan(s, line, p);
     move_by_key(s, p, key);
     keep_on_frame(p);
-    if (key == key_esc || key == key_enter) return;
+    if (key == key::esc || key == key::enter) return;
   }
 }
 
@@ -269,11 +263,11 @@ void measure_intensity(Station& s) {
     if (!key_waiting(s)) show_message(s, formatted(position_format, p.x, p.y));
     const int key = wait_key(s);
     xor_square_outline(s, p, size);
-    if (key == key_enter) {
+    if (key == key::enter) {
       report_intensity(s, p, size);
       return;
     }
-    if (key == key_esc) return;
+    if (key == key::esc) return;
     move_by_key(s, p, key);
   }
 }
