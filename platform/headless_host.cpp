@@ -8,13 +8,6 @@
 
 namespace ccd {
 
-namespace {
-std::unique_ptr<Clock> make_clock(ClockKind kind) {
-  if (kind == ClockKind::virtual_time) return std::make_unique<VirtualClock>();
-  return std::make_unique<RealClock>();
-}
-}  // namespace
-
 int run_headless(const HostOptions& options, const StationRunner& run) {
   std::unique_ptr<Clock> clock = make_clock(options.clock);
   Graphics graphics(options.adapter);

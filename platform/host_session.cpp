@@ -10,6 +10,11 @@ namespace {
 constexpr int frame_store_side = 256;
 }  // namespace
 
+std::unique_ptr<Clock> make_clock(ClockKind kind) {
+  if (kind == ClockKind::virtual_time) return std::make_unique<VirtualClock>();
+  return std::make_unique<RealClock>();
+}
+
 HostSession::HostSession(const HostOptions& options) : options_(options) {}
 
 // A trace that was not completed is discarded by the AtomicFile; the target stays as

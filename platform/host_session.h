@@ -29,6 +29,10 @@ using StationRunner = std::function<int(Platform& platform, PortBus& bus)>;
 inline constexpr int exit_output_failed = 1;  // the run ended, a requested file was not written
 inline constexpr int exit_cannot_start = 2;   // nothing was started
 
+// The program clock the options ask for: real time, or virtual time that only the
+// program's own waits move.
+std::unique_ptr<Clock> make_clock(ClockKind kind);
+
 enum class SessionOpen { opened, failed };
 
 class HostSession {

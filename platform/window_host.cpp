@@ -434,11 +434,6 @@ class WindowKeyboard final : public Keyboard {
   ScriptKeyboard* script_;
 };
 
-std::unique_ptr<Clock> make_clock(ClockKind kind) {
-  if (kind == ClockKind::virtual_time) return std::make_unique<VirtualClock>();
-  return std::make_unique<RealClock>();
-}
-
 }  // namespace
 
 int run_window(const HostOptions& options, const StationRunner& run) {
