@@ -96,10 +96,13 @@ struct SimBoard::Impl {
     return (config.conversion_us + per_access - 1) / per_access;
   }
 
+  // On the virtual clock a conversion ends with its time or after its accesses,
+  // whichever comes first: accesses that cost no time (--sim-access-us=0) must not
+  // leave the board busy for ever.
   uint8_t status() const {
     uint8_t bits = fixed_status;
-    const bool converting = virtual_clock ? virtual_clock->now_us() < conversion_end_us
-                                          : accesses < conversion_end_access;
+    const bool converting = accesses < conversion_end_access &&
+                            (!virtual_clock || virtual_clock->now_us() < conversion_end_us);
     const bool busy = config.fault == SimFault::stuck_busy || converting;
     if (busy) {
       bits |= status_busy;

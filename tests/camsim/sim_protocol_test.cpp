@@ -78,6 +78,21 @@ TEST(SimProtocol, EveryPortAccessCostsTheConfiguredTime) {
   EXPECT_EQ(t.clock.now_us(), 33u);
 }
 
+// Port accesses that take no program time: a conversion still ends after as many
+// accesses as its time would take at one microsecond each, so the handshake answers.
+TEST(SimProtocol, AConversionEndsEvenWhenAccessesCostNoTime) {
+  SimConfig config;
+  config.access_us = 0;
+  SimRig t(config);
+  t.sim.out(0x128, 0x50);
+  EXPECT_EQ(t.sim.in(0x120), 0x40) << "busy one access later";
+  EXPECT_EQ(t.sim.in(0x120), 0x80) << "ready after two";
+  shift_pixel(t.board);
+  EXPECT_EQ(wait_not_busy(t.board), BoardResult::ok);
+  EXPECT_EQ(wait_ready(t.board), BoardResult::ok);
+  EXPECT_EQ(t.clock.now_us(), 0u);
+}
+
 struct FaultCase {
   SimFault fault;
   uint8_t idle_status;
