@@ -163,10 +163,11 @@ void log_values(Frame& frame) {
 }
 
 void stretch_values(Frame& frame, uint16_t high, uint16_t low) {
-  // The interactive stretch keeps high - low at 32 or more; a caller handing equal
-  // limits gets 0 for the one value between them instead of a division by zero.
+  // The interactive stretch keeps high - low at 32 or more. Limits not in order take
+  // the per-element comparisons (above high 4095, below low 0), and equal limits give
+  // 0 for the one value between them instead of a division by zero.
   const uint32_t span = high > low ? uint32_t{high} - low : 1;
-  if (span > stretch_table_span) {
+  if (high <= low || span > stretch_table_span) {
     for (uint16_t& value : frame) value = stretched_value(value, high, low, span);
     return;
   }

@@ -192,7 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StretchCase{640, 320, 480, 2047}, StretchCase{640, 320, 320, 0},
                       StretchCase{4096, 4064, 65535, 4095},
                       // Equal limits are never handed over by the stretch; no division by 0.
-                      StretchCase{100, 100, 100, 0}));
+                      StretchCase{100, 100, 100, 0},
+                      // Whatever the limits, above high is 4095 and below low is 0.
+                      StretchCase{100, 100, 101, 4095}, StretchCase{100, 100, 99, 0},
+                      StretchCase{50, 100, 60, 4095}, StretchCase{50, 100, 40, 0}));
 
 TEST(FlatScaling, EqualPixelsBecomeUnity) {
   Frame f = filled(777);
