@@ -31,6 +31,13 @@ void clear_ccd_twice(Board& board) {
   ccd_clear(board);
 }
 
+// Switches off every guide line that is still on.
+void release_guide_lines(Board& board) {
+  for (uint16_t line : guide_line_order) {
+    if (board.guide_word & line) guide_line_off(board, line);
+  }
+}
+
 // Whatever the way out of a guide run (Esc, an alert, a silent board, Alt-X at the
 // key poll), no guide line may be left driving the mount.
 class GuideLinesReleased {
@@ -38,11 +45,7 @@ class GuideLinesReleased {
   explicit GuideLinesReleased(Board& board) : board_(board) {}
   GuideLinesReleased(const GuideLinesReleased&) = delete;
   GuideLinesReleased& operator=(const GuideLinesReleased&) = delete;
-  ~GuideLinesReleased() {
-    for (uint16_t line : guide_line_order) {
-      if (board_.guide_word & line) guide_line_off(board_, line);
-    }
-  }
+  ~GuideLinesReleased() { release_guide_lines(board_); }
 
  private:
   Board& board_;
@@ -52,7 +55,7 @@ class GuideLinesReleased {
 // every guide line off before the alert, which waits for the user.
 GuideEnd board_lost(Station& s) {
   shutter_close(s.board);
-  for (uint16_t line : guide_line_order) guide_line_off(s.board, line);
+  release_guide_lines(s.board);
   show_alert(s, s.text.board_no_answer);
   return GuideEnd::board_no_answer;
 }
