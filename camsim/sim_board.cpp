@@ -64,6 +64,7 @@ struct SimBoard::Impl {
       : config(c),
         clock(&clk),
         virtual_clock(dynamic_cast<VirtualClock*>(&clk)),
+        timed_conversions(virtual_clock != nullptr && c.access_us > 0),
         sensor(c.sensor, c.seed, c.reverse_lines),
         sky(c.sky, c.scene, c.seed),
         mount(c.mount),
@@ -96,13 +97,10 @@ struct SimBoard::Impl {
     return (config.conversion_us + per_access - 1) / per_access;
   }
 
-  // On the virtual clock a conversion ends with its time or after its accesses,
-  // whichever comes first: accesses that cost no time (--sim-access-us=0) must not
-  // leave the board busy for ever.
   uint8_t status() const {
     uint8_t bits = fixed_status;
-    const bool converting = accesses < conversion_end_access &&
-                            (!virtual_clock || virtual_clock->now_us() < conversion_end_us);
+    const bool converting = timed_conversions ? virtual_clock->now_us() < conversion_end_us
+                                              : accesses < conversion_end_access;
     const bool busy = config.fault == SimFault::stuck_busy || converting;
     if (busy) {
       bits |= status_busy;
@@ -176,7 +174,7 @@ struct SimBoard::Impl {
     if (changed & clock_lines) clock_edges(old, value);
     // Every control write starts a conversion of the output node.
     conversion_end_access = accesses + conversion_accesses();
-    if (virtual_clock) conversion_end_us = virtual_clock->now_us() + config.conversion_us;
+    if (timed_conversions) conversion_end_us = virtual_clock->now_us() + config.conversion_us;
     sample_fresh = false;
   }
 
@@ -236,6 +234,10 @@ struct SimBoard::Impl {
   SimConfig config;
   Clock* clock;
   VirtualClock* virtual_clock;
+  // A conversion lasts its time on the virtual clock, unless accesses cost no time
+  // there (--sim-access-us=0): then, as behind the real clock, it lasts its accesses,
+  // and the board does not stay busy for ever.
+  bool timed_conversions;
   sim::Sensor sensor;
   sim::Sky sky;
   sim::Mount mount;
