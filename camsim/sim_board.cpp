@@ -141,24 +141,15 @@ struct SimBoard::Impl {
     }
   }
 
+  // Everything write_frame_store_port leaves: a data byte in mode 0 programs the
+  // display controller register that index_port points at.
   [[gnu::noinline]] void write(uint16_t offset, uint8_t value) {
     switch (offset) {
-      case port_data: write_data(value); break;
-      case port_index: index = value; break;
-      case port_address_high: address_high = value; break;
+      case port_data: registers[index] = value; break;
       case port_mode: mode = value; break;
       case port_control: write_control(value); break;
       case port_guide: write_guide(value, now_us()); break;
       default: break;
-    }
-  }
-
-  // Mode 0 programs the display controller; any other mode writes the frame store.
-  void write_data(uint8_t value) {
-    if (mode == 0) {
-      registers[index] = value;
-    } else {
-      store_by_x[static_cast<size_t>(index) << 8 | address_high] = value;
     }
   }
 
