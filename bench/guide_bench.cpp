@@ -78,9 +78,38 @@ void BM_GuideCycleRealClock(benchmark::State& state) {
 }
 BENCHMARK(BM_GuideCycleRealClock)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-double star_distance_px(GuideRig& rig) {
-  const sim::Star& star = rig.sim().sky().stars().front();
-  const sim::Offset offset = rig.sim().star_offset();
+// The station straight on the simulated board on the virtual clock, as the program
+// assembles it with --clock=virtual: no test bus between them, so that the run costs
+// what a session's does.
+class SessionRig {
+ public:
+  SessionRig()
+      : graphics_(Adapter::vga),
+        sim_(SimConfig{}, clock_),
+        platform_{graphics_, keyboard_, speaker_, clock_, transcript_},
+        station_(platform_, sim_, messages_en) {}
+
+  void start() { start_station(station_, "ccdstation", {}); }
+  Station& station() { return station_; }
+  testing::FakeKeyboard& keyboard() { return keyboard_; }
+  VirtualClock& clock() { return clock_; }
+  SimBoard& sim() { return sim_; }
+
+ private:
+  VirtualClock clock_;
+  testing::FakeKeyboard keyboard_{clock_, testing::OutOfKeys::nothing_waiting,
+                                  testing::AlertWait::dismisses};
+  RecordingSpeaker speaker_{clock_};
+  Transcript transcript_;
+  Graphics graphics_;
+  SimBoard sim_;
+  Platform platform_;
+  Station station_;
+};
+
+double star_distance_px(SimBoard& sim) {
+  const sim::Star& star = sim.sky().stars().front();
+  const sim::Offset offset = sim.star_offset();
   return std::hypot(star.x + offset.x - box_centre_x, star.y + offset.y - box_centre_y);
 }
 
@@ -94,7 +123,7 @@ void BM_GuideTwentyMinutes(benchmark::State& state) {
   double wall_s = 0.0, program_s = 0.0;
   for (auto _ : state) {
     const auto wall_start = std::chrono::steady_clock::now();
-    GuideRig guided;
+    SessionRig guided;
     guided.start();
     double sum = 0.0;
     int n = 0;
@@ -102,7 +131,7 @@ void BM_GuideTwentyMinutes(benchmark::State& state) {
     kb.keys = {key::esc};
     kb.release_us = guided.clock().now_us() + minutes_us;
     kb.on_poll = [&] {
-      const double d = star_distance_px(guided);
+      const double d = star_distance_px(guided.sim());
       sum += d * d;
       ++n;
     };
@@ -112,12 +141,12 @@ void BM_GuideTwentyMinutes(benchmark::State& state) {
     program_s = static_cast<double>(guided.clock().now_us()) * 1e-6;
     guided_rms = std::sqrt(sum / std::max(n, 1));
 
-    GuideRig alone;
+    SessionRig alone;
     alone.start();
     sum = 0.0;
     for (int second = 0; second < 20 * 60; ++second) {
       alone.clock().delay_ms(1000);
-      const double d = star_distance_px(alone);
+      const double d = star_distance_px(alone.sim());
       sum += d * d;
     }
     unguided_rms = std::sqrt(sum / (20 * 60));

@@ -3,7 +3,7 @@
 // byte sequences here are the board's wire format and their order matters.
 #include "board/board.h"
 
-#include <atomic>
+#include "board/port_program.h"
 
 namespace ccd {
 
@@ -73,22 +73,36 @@ void write_guide_word(Board& board) {
 // Reads of status_port between two looks at the clock.
 constexpr uint32_t polls_per_clock_read = 64;
 
+const PollBound board_poll_bound{poll_limit, polls_per_clock_read, poll_deadline_us};
+
 // Polls status_port until (status & mask) == wanted, as one bus call. The first poll
 // costs nothing extra; only a board that keeps us waiting makes us read the clock,
 // and then only every 64 polls. The poll count bounds the wait even where reading the
 // board costs no program time.
 BoardResult poll_status(Board& board, uint8_t mask, uint8_t wanted) {
   const PortPoll poll{board.ports.status_port, mask, wanted};
-  const PollBound bound{poll_limit, polls_per_clock_read, poll_deadline_us};
-  if (board.bus->poll_until(poll, bound, *board.clock).answered) return BoardResult::ok;
+  if (board.bus->poll_until(poll, board_poll_bound, *board.clock).answered) return BoardResult::ok;
   board.gave_up = true;
   return BoardResult::no_answer;
 }
 
-// The short settle after status_ready rises: ten empty loop turns. The fence keeps
-// the compiler from removing the loop.
-void settle_after_ready() {
-  for (int turn = 0; turn < 10; ++turn) std::atomic_signal_fence(std::memory_order_seq_cst);
+// The short settle after status_ready rises: ten empty loop turns.
+constexpr uint8_t settle_turns_after_ready = 10;
+
+// The clock patterns of the elementary steps, in the order they are written.
+constexpr uint8_t shift_pixel_patterns[] = {clock_a_reset | clock_c,
+                                            clock_a_reset | clock_b_serial | clock_c};
+constexpr uint8_t transfer_line_patterns[] = {clock_a_reset | clock_c | clock_t_transfer,
+                                              clock_a_reset | clock_c,
+                                              clock_a_reset | clock_b_serial | clock_c};
+constexpr uint8_t signal_phase_patterns[] = {clock_a_reset | clock_c, clock_b_serial | clock_c,
+                                             clock_c};
+constexpr uint8_t reference_phase_patterns[] = {clock_b_serial | clock_c,
+                                                clock_a_reset | clock_b_serial | clock_c, clock_c};
+
+template <size_t N>
+void write_clock_patterns(Board& board, const uint8_t (&patterns)[N]) {
+  for (uint8_t pattern : patterns) write_clock_pattern(board, pattern);
 }
 
 }  // namespace
@@ -184,40 +198,25 @@ void guide_line_off(Board& board, uint16_t line) {
 }
 
 // One low pulse of B with A and C high: the serial register moves on by one element.
-void shift_pixel(Board& board) {
-  write_clock_pattern(board, clock_a_reset | clock_c);
-  write_clock_pattern(board, clock_a_reset | clock_b_serial | clock_c);
-}
+void shift_pixel(Board& board) { write_clock_patterns(board, shift_pixel_patterns); }
 
 // T pulsed while B is low, then B back high: one CCD line moves into the serial
 // register.
-void transfer_line(Board& board) {
-  write_clock_pattern(board, clock_a_reset | clock_c | clock_t_transfer);
-  write_clock_pattern(board, clock_a_reset | clock_c);
-  write_clock_pattern(board, clock_a_reset | clock_b_serial | clock_c);
-}
+void transfer_line(Board& board) { write_clock_patterns(board, transfer_line_patterns); }
 
 // A high then low while B pulses high: the next element moves onto the output node
 // ahead of the signal sample.
-void signal_phase(Board& board) {
-  write_clock_pattern(board, clock_a_reset | clock_c);
-  write_clock_pattern(board, clock_b_serial | clock_c);
-  write_clock_pattern(board, clock_c);
-}
+void signal_phase(Board& board) { write_clock_patterns(board, signal_phase_patterns); }
 
 // B high, A pulses high, both end low: the output node is reset ahead of the reference
 // sample.
-void reference_phase(Board& board) {
-  write_clock_pattern(board, clock_b_serial | clock_c);
-  write_clock_pattern(board, clock_a_reset | clock_b_serial | clock_c);
-  write_clock_pattern(board, clock_c);
-}
+void reference_phase(Board& board) { write_clock_patterns(board, reference_phase_patterns); }
 
 BoardResult wait_not_busy(Board& board) { return poll_status(board, status_busy, 0); }
 
 BoardResult wait_ready(Board& board) {
   const BoardResult result = poll_status(board, status_ready, status_ready);
-  if (result == BoardResult::ok) settle_after_ready();
+  if (result == BoardResult::ok) empty_turns(settle_turns_after_ready);
   return result;
 }
 
@@ -225,6 +224,59 @@ uint16_t read_sample(Board& board) {
   const uint8_t high = board.bus->in(board.ports.sample_high_port);
   const uint8_t low = board.bus->in(board.ports.sample_low_port);
   return static_cast<uint16_t>((high << 8) | low);
+}
+
+PortProgram::PortProgram(const Board& board)
+    : ports_(board.ports),
+      kept_lines_(static_cast<uint8_t>(board.control_word & clock_keep_mask)) {}
+
+void PortProgram::write(uint16_t port, uint8_t value) {
+  steps_.push_back({PortStep::Kind::write, value, 0, 0, 0, port});
+}
+
+void PortProgram::read(uint16_t port) {
+  steps_.push_back({PortStep::Kind::read, 0, 0, 0, 0, port});
+  ++reads_;
+}
+
+void PortProgram::clock_pattern(uint8_t pattern) {
+  write(ports_.control_port, static_cast<uint8_t>(kept_lines_ + pattern));
+}
+
+void PortProgram::poll(uint8_t mask, uint8_t wanted, uint8_t settle_turns) {
+  steps_.push_back({PortStep::Kind::poll, 0, mask, wanted, settle_turns, ports_.status_port});
+}
+
+void PortProgram::shift_pixel() {
+  for (uint8_t pattern : shift_pixel_patterns) clock_pattern(pattern);
+}
+
+void PortProgram::transfer_line() {
+  for (uint8_t pattern : transfer_line_patterns) clock_pattern(pattern);
+}
+
+void PortProgram::signal_phase() {
+  for (uint8_t pattern : signal_phase_patterns) clock_pattern(pattern);
+}
+
+void PortProgram::reference_phase() {
+  for (uint8_t pattern : reference_phase_patterns) clock_pattern(pattern);
+}
+
+void PortProgram::wait_not_busy() { poll(status_busy, 0, 0); }
+
+void PortProgram::wait_ready() { poll(status_ready, status_ready, settle_turns_after_ready); }
+
+void PortProgram::read_sample() {
+  read(ports_.sample_high_port);
+  read(ports_.sample_low_port);
+}
+
+BoardResult PortProgram::run(Board& board, uint8_t* reads) const {
+  const size_t made = board.bus->run(steps_, reads, board_poll_bound, *board.clock);
+  if (made == steps_.size()) return BoardResult::ok;
+  board.gave_up = true;
+  return BoardResult::no_answer;
 }
 
 }  // namespace ccd

@@ -3,6 +3,7 @@
 // it goes), and the shutter line wraps both.
 #include <cstdint>
 
+#include "board/port_program.h"
 #include "board/readout.h"
 
 namespace ccd {
@@ -18,12 +19,12 @@ constexpr int64_t click_below_ms = 10000;
 }  // namespace
 
 void ccd_clear(Board& board) {
-  for (int cycle = 0; cycle < clear_cycles; ++cycle) {
-    transfer_line(board);
-    transfer_line(board);
-    shift_pixel(board);
-    shift_pixel(board);
-  }
+  PortProgram cycle(board);
+  cycle.transfer_line();
+  cycle.transfer_line();
+  cycle.shift_pixel();
+  cycle.shift_pixel();
+  for (int i = 0; i < clear_cycles; ++i) cycle.run(board, nullptr);
 }
 
 // The remaining time is kept in 64 bits so that exposures above 214748364 hundredths
@@ -39,7 +40,9 @@ void integrate(Board& board, int32_t exposure_hundredths, ExposureProgress& prog
     if (remaining_ms < click_below_ms) progress.tick();
   }
   if (remaining_ms > 0) board.clock->delay_ms(static_cast<uint32_t>(remaining_ms));
-  for (int i = 0; i < final_shifts; ++i) shift_pixel(board);
+  PortProgram shifts(board);
+  for (int i = 0; i < final_shifts; ++i) shifts.shift_pixel();
+  shifts.run(board, nullptr);
 }
 
 void shuttered_exposure(Board& board, int32_t exposure_hundredths, ExposureProgress& progress) {

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
+
+#include "board/port_program.h"
 
 namespace ccd {
 
@@ -18,31 +21,60 @@ constexpr uint16_t sample_bits = 0x0FFF;
 constexpr int32_t pedestal = 100;
 constexpr int32_t full_scale = 4095;
 
-// One line of the full readout: flush the serial register, transfer the line, clock
-// out the leading elements, one discarded sample, then the 192 pixels.
-BoardResult read_full_line(Board& board, uint16_t* line) {
-  for (int i = 0; i < line_pixels; ++i) shift_pixel(board);
-  transfer_line(board);
-  for (int i = 0; i < leading_elements - 1; ++i) {
-    signal_phase(board);
-    reference_phase(board);
-  }
-  signal_phase(board);
-  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
-  board.bus->in(board.ports.sample_low_port);
-  board.bus->in(board.ports.sample_high_port);
-  if (wait_ready(board) != BoardResult::ok) return BoardResult::no_answer;
-  for (int j = 0; j < line_pixels; ++j) {
-    if (read_double_sampled_pixel(board, line[j]) != BoardResult::ok) return BoardResult::no_answer;
-  }
-  return BoardResult::ok;
+// The steps of one double-sampled pixel: reference sample after reference_phase,
+// signal sample after signal_phase, each between the busy and ready handshakes. Four
+// reads: reference high and low, signal high and low.
+void add_double_sampled_pixel(PortProgram& program) {
+  program.reference_phase();
+  program.wait_not_busy();
+  program.read_sample();
+  program.wait_ready();
+  program.signal_phase();
+  program.wait_not_busy();
+  program.read_sample();
+  program.wait_ready();
 }
 
+constexpr size_t reads_per_double_sample = 4;
+
+uint16_t double_sampled_value_of(const uint8_t* reads) {
+  const auto reference = static_cast<uint16_t>(reads[0] << 8 | reads[1]);
+  const auto signal = static_cast<uint16_t>(reads[2] << 8 | reads[3]);
+  return double_sampled_value(signal, reference);
+}
+
+// The steps of one line of the full readout: flush the serial register, transfer the
+// line, clock out the leading elements, one discarded sample (two reads), then the
+// 192 pixels. Every line makes the same steps.
+PortProgram full_line_program(const Board& board) {
+  PortProgram program(board);
+  for (int i = 0; i < line_pixels; ++i) program.shift_pixel();
+  program.transfer_line();
+  for (int i = 0; i < leading_elements - 1; ++i) {
+    program.signal_phase();
+    program.reference_phase();
+  }
+  program.signal_phase();
+  program.wait_not_busy();
+  program.read(board.ports.sample_low_port);
+  program.read(board.ports.sample_high_port);
+  program.wait_ready();
+  for (int j = 0; j < line_pixels; ++j) add_double_sampled_pixel(program);
+  return program;
+}
+
+constexpr size_t discarded_sample_reads = 2;
+
 BoardResult read_all_lines(Board& board, Frame& target, bool reversed) {
+  const PortProgram line_program = full_line_program(board);
+  std::vector<uint8_t> reads(line_program.reads_count());
   for (int k = 0; k < ccd_lines; ++k) {
+    if (line_program.run(board, reads.data()) != BoardResult::ok) return BoardResult::no_answer;
     const int row = reversed ? ccd_lines - 1 - k : k;
     uint16_t* line = target.data() + static_cast<size_t>(row) * line_pixels;
-    if (read_full_line(board, line) != BoardResult::ok) return BoardResult::no_answer;
+    const uint8_t* pixel_reads = reads.data() + discarded_sample_reads;
+    for (int j = 0; j < line_pixels; ++j, pixel_reads += reads_per_double_sample)
+      line[j] = double_sampled_value_of(pixel_reads);
   }
   return BoardResult::ok;
 }
@@ -72,38 +104,121 @@ class LiveLineCells {
   size_t count_ = 0;
 };
 
-// One live pixel: shift it out, point the frame store at (Y, X), take the single
-// 16-bit sample (low byte first), store its display value and pass it to the line's
-// cells unless the board asks for the frame store only.
-BoardResult live_pixel(Board& board, LiveLineCells& cells, int16_t x, int16_t y, int16_t mode256) {
-  if (wait_ready(board) != BoardResult::ok) return BoardResult::no_answer;
-  shift_pixel(board);
-  set_store_address(board, static_cast<uint8_t>(y), static_cast<uint8_t>(x));
-  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
-  const uint8_t low = board.bus->in(board.ports.sample_low_port);
-  const uint8_t high = board.bus->in(board.ports.sample_high_port);
-  const auto raw = static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
-  const uint8_t d = live_level(board, raw);
-  board.bus->out(board.ports.data_port, d);
-  board.display_level = static_cast<int16_t>(mode256 == 1 ? d : d / 16);
-  if ((board.bus->in(board.ports.status_port) & status_frame_store_only) == 0) {
-    cells.add(x, y, board.display_level, raw);
+// The steps of a live readout, in three runs so that each pixel is one call to the
+// bus: a line's start (its transfer, the shifts to the first pixel wanted, one
+// discarded sample) with its first pixel's sample; then for each further pixel the
+// store of the one before and its own sample; the line's end, the store of its last
+// pixel. A pixel's sample: it is shifted out, the frame store pointed at (Y, X) and its
+// single 16-bit sample taken, low byte first. A store: the display value written to
+// the frame store, then the status read. Y, X and the values are filled in as the
+// readout goes.
+class LivePrograms {
+ public:
+  LivePrograms(const Board& board, int lead_shifts)
+      : start_(board), next_(board), end_(board), ports_(board.ports) {
+    start_.transfer_line();
+    for (int i = 0; i < lead_shifts; ++i) start_.shift_pixel();
+    start_.wait_not_busy();
+    start_.read(ports_.sample_low_port);
+    start_sample_ = add_sample(start_);
+    add_store(next_);
+    next_sample_ = add_sample(next_);
+    add_store(end_);
   }
-  return BoardResult::ok;
-}
 
-// One line of a live readout: the line transfer, `lead_shifts` shifts to reach the
-// first pixel wanted, the discarded sample, then Y from y_first down to y_last.
-BoardResult live_line(Board& board, LiveSink& sink, int16_t x, int lead_shifts, int y_first,
+  // The line's start and the sample of its first pixel at (x, y).
+  BoardResult start_line(Board& board, uint8_t x, uint8_t y, int16_t& raw) {
+    set_address(start_, start_sample_, x, y);
+    uint8_t reads[3] = {};
+    const BoardResult result = start_.run(board, reads);
+    raw = raw_sample(reads + 1);
+    return result;
+  }
+  // Stores the last pixel's value, then samples the pixel at (x, y). The status read
+  // after the store comes before any handshake, so it is read even when the sample's
+  // handshake gives up.
+  BoardResult store_and_sample(Board& board, uint8_t value, uint8_t& status, uint8_t x, uint8_t y,
+                               int16_t& raw) {
+    next_.step(0).value = value;
+    set_address(next_, next_sample_, x, y);
+    uint8_t reads[3] = {};
+    const BoardResult result = next_.run(board, reads);
+    status = reads[0];
+    raw = raw_sample(reads + 1);
+    return result;
+  }
+  // Stores the line's last value; returns the status read after it.
+  uint8_t store(Board& board, uint8_t value) {
+    end_.step(0).value = value;
+    uint8_t status = 0;
+    end_.run(board, &status);
+    return status;
+  }
+
+ private:
+  // Where the Y and X of a sample's frame-store address sit among a run's steps.
+  struct SampleSteps {
+    size_t y_step = 0;
+    size_t x_step = 0;
+  };
+
+  SampleSteps add_sample(PortProgram& program) const {
+    SampleSteps steps;
+    program.wait_ready();
+    program.shift_pixel();
+    steps.y_step = program.size();
+    program.write(ports_.address_high_port, 0);
+    steps.x_step = program.size();
+    program.write(ports_.index_port, 0);
+    program.wait_not_busy();
+    program.read(ports_.sample_low_port);
+    program.read(ports_.sample_high_port);
+    return steps;
+  }
+  void add_store(PortProgram& program) const {
+    program.write(ports_.data_port, 0);
+    program.read(ports_.status_port);
+  }
+  static void set_address(PortProgram& program, const SampleSteps& steps, uint8_t x, uint8_t y) {
+    program.step(steps.y_step).value = y;
+    program.step(steps.x_step).value = x;
+  }
+  static int16_t raw_sample(const uint8_t* low_high) {
+    return static_cast<int16_t>(static_cast<uint16_t>(low_high[0] | (low_high[1] << 8)));
+  }
+
+  PortProgram start_;
+  PortProgram next_;
+  PortProgram end_;
+  BoardPorts ports_;
+  SampleSteps start_sample_;
+  SampleSteps next_sample_;
+};
+
+// One line of a live readout, Y from y_first down to y_last: each pixel's display
+// value goes to the frame store and, unless the board asks for the frame store only,
+// to the line's cells.
+BoardResult live_line(Board& board, LivePrograms& programs, LiveSink& sink, int16_t x, int y_first,
                       int y_last, int16_t mode256) {
-  transfer_line(board);
-  for (int i = 0; i < lead_shifts; ++i) shift_pixel(board);
-  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
-  board.bus->in(board.ports.sample_low_port);
+  const auto store_x = static_cast<uint8_t>(x);
+  int16_t raw = 0;
+  BoardResult result = programs.start_line(board, store_x, static_cast<uint8_t>(y_first), raw);
   LiveLineCells cells(sink, mode256);
-  BoardResult result = BoardResult::ok;
-  for (int y = y_first; y >= y_last && result == BoardResult::ok; --y)
-    result = live_pixel(board, cells, x, static_cast<int16_t>(y), mode256);
+  for (int y = y_first; result == BoardResult::ok; --y) {
+    const uint8_t d = live_level(board, raw);
+    const int16_t pixel_raw = raw;
+    uint8_t status = 0;
+    if (y > y_last) {
+      result =
+          programs.store_and_sample(board, d, status, store_x, static_cast<uint8_t>(y - 1), raw);
+    } else {
+      status = programs.store(board, d);
+    }
+    board.display_level = static_cast<int16_t>(mode256 == 1 ? d : d / 16);
+    if ((status & status_frame_store_only) == 0)
+      cells.add(x, static_cast<int16_t>(y), board.display_level, pixel_raw);
+    if (y == y_last) break;
+  }
   cells.flush();
   return result;
 }
@@ -143,15 +258,12 @@ bool lines_reversed(Board& board) {
 }
 
 BoardResult read_double_sampled_pixel(Board& board, uint16_t& value) {
-  reference_phase(board);
-  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
-  const uint16_t reference = read_sample(board);
-  if (wait_ready(board) != BoardResult::ok) return BoardResult::no_answer;
-  signal_phase(board);
-  if (wait_not_busy(board) != BoardResult::ok) return BoardResult::no_answer;
-  const uint16_t signal = read_sample(board);
-  value = double_sampled_value(signal, reference);
-  return wait_ready(board);
+  PortProgram program(board);
+  add_double_sampled_pixel(program);
+  uint8_t reads[reads_per_double_sample] = {};
+  if (program.run(board, reads) != BoardResult::ok) return BoardResult::no_answer;
+  value = double_sampled_value_of(reads);
+  return BoardResult::ok;
 }
 
 BoardResult ccd_read_frame(Board& board, Frame& frame) {
@@ -168,10 +280,11 @@ BoardResult ccd_read_frame(Board& board, Frame& frame) {
 BoardResult live_full_frame(Board& board, LiveSink& sink, int16_t mode256) {
   const uint16_t saved = begin_readout(board);
   const bool reversed = lines_reversed(board);
+  LivePrograms programs(board, leading_elements);
   BoardResult result = BoardResult::ok;
   for (int k = 0; k < ccd_lines && result == BoardResult::ok; ++k) {
     const int16_t x = line_x(k, ccd_lines, 0, reversed);
-    result = live_line(board, sink, x, leading_elements, line_pixels - 1, 0, mode256);
+    result = live_line(board, programs, sink, x, line_pixels - 1, 0, mode256);
   }
   return end_readout(board, saved, result);
 }
@@ -182,10 +295,11 @@ BoardResult live_sub_frame(Board& board, LiveSink& sink, int16_t mode256) {
   const bool reversed = lines_reversed(board);
   const int lead_shifts = leading_elements + live_window_first_pixel;
   const int y_first = live_window_first_pixel + live_window_pixels - 1;
+  LivePrograms programs(board, lead_shifts);
   BoardResult result = BoardResult::ok;
   for (int k = 0; k < live_window_lines && result == BoardResult::ok; ++k) {
     const int16_t x = line_x(k, live_window_lines, live_window_first_line, reversed);
-    result = live_line(board, sink, x, lead_shifts, y_first, live_window_first_pixel, mode256);
+    result = live_line(board, programs, sink, x, y_first, live_window_first_pixel, mode256);
   }
   return end_readout(board, saved, result);
 }

@@ -6,6 +6,7 @@
 #include "camsim/sim_board.h"
 
 #include <algorithm>
+#include <array>
 
 #include "camsim/image_layout.h"
 
@@ -75,7 +76,61 @@ StatusBytes status_bytes(const SimConfig& c) {
   }
 }
 
+// What a control write does to the chip, by the clock lines before and after it: the
+// lines A, B and T make 64 cases, worked out once instead of on every write.
+enum class EdgeAction : uint8_t { none, shift_add, shift_or_transfer, reset_node };
+
+struct ClockEdge {
+  EdgeAction action = EdgeAction::none;
+  bool arms_transfer = false;
+};
+
+// A, B and T of a control byte as three bits: A (0x40) and B (0x20) shifted to 4 and
+// 2, T (0x02) to 1.
+constexpr size_t clock_bits(uint8_t lines) {
+  static_assert(line_reset_clock == 0x40 && line_serial_clock == 0x20 && line_transfer == 0x02);
+  return static_cast<size_t>(((lines >> 4) & 6) | ((lines >> 1) & 1));
+}
+
+constexpr size_t clock_edge_index(uint8_t old, uint8_t value) {
+  return clock_bits(old) << 3 | clock_bits(value);
+}
+
+constexpr ClockEdge clock_edge(uint8_t old, uint8_t value) {
+  const bool a_was = old & line_reset_clock, a_is = value & line_reset_clock;
+  const bool b_was = old & line_serial_clock, b_is = value & line_serial_clock;
+  ClockEdge edge;
+  edge.arms_transfer = (value & line_transfer) && !(old & line_transfer);
+  if (b_is && !b_was && a_was) {
+    edge.action = a_is ? EdgeAction::shift_or_transfer : EdgeAction::shift_add;
+  } else if (a_is && !a_was && b_was && b_is) {
+    edge.action = EdgeAction::reset_node;
+  }
+  return edge;
+}
+
+constexpr std::array<ClockEdge, 64> clock_edge_table() {
+  std::array<ClockEdge, 64> table{};
+  constexpr uint8_t lines[] = {0,
+                               line_transfer,
+                               line_serial_clock,
+                               line_serial_clock | line_transfer,
+                               line_reset_clock,
+                               line_reset_clock | line_transfer,
+                               line_reset_clock | line_serial_clock,
+                               line_reset_clock | line_serial_clock | line_transfer};
+  for (uint8_t old : lines)
+    for (uint8_t value : lines) table[clock_edge_index(old, value)] = clock_edge(old, value);
+  return table;
+}
+
+constexpr std::array<ClockEdge, 64> clock_edge_of = clock_edge_table();
+
 }  // namespace
+
+// A byte of the frame store. Not a character type, which may alias anything: a store
+// into the frame store then leaves the board's other state in registers.
+enum class StoreByte : uint8_t {};
 
 // Whether the board tells the clock what each access costs in program time.
 enum class AccessCost { spent, not_spent };
@@ -92,7 +147,7 @@ struct SimBoard::Impl {
         sensor(c.sensor, c.seed, c.reverse_lines),
         sky(c.sky, c.scene, c.seed),
         mount(c.mount),
-        store_by_x(65536, 0),
+        store_by_x(65536, StoreByte{}),
         store_bytes(store_by_x.data()),
         store(65536, 0),
         status_of(status_bytes(c)),
@@ -106,6 +161,17 @@ struct SimBoard::Impl {
   // per sample: reading a real clock costs more than the access it would time.
   uint64_t now_us() const { return virtual_clock ? virtual_clock->now_us() : clock->now_us(); }
   void spend_access() { spend_accesses(1); }
+  // One access of a run. On the board's own virtual clock the clock's final type is
+  // called directly; elsewhere the clock is told only when the board spends time.
+  template <bool on_virtual_clock>
+  void spend_run_access() {
+    ++accesses;
+    if constexpr (on_virtual_clock) {
+      virtual_clock->spend_us(config.access_us);
+    } else if (spends_access_time) {
+      clock->spend_us(config.access_us);
+    }
+  }
   void spend_accesses(uint64_t count) {
     accesses += count;
     const uint64_t us = count * config.access_us;
@@ -179,6 +245,42 @@ struct SimBoard::Impl {
     return outcome;
   }
 
+  // The steps of a run on a present board; on_virtual_clock when the run's clock is
+  // the board's own virtual clock. A poll of another port than the status port, or one
+  // that the board does not answer before the bound's first look at a clock that is
+  // not its own, is made read by read through the bus.
+  template <bool on_virtual_clock>
+  size_t run_steps(PortBus& bus, std::span<const PortStep> steps, uint8_t* reads,
+                   const PollBound& bound, const Clock& clock) {
+    const uint16_t base = config.base;
+    const uint32_t first_look = std::min(bound.max_polls, bound.reads_per_clock_look + 1);
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const PortStep& step = steps[i];
+      if (step.kind == PortStep::Kind::write) {
+        spend_run_access<on_virtual_clock>();
+        write_port(step.port, step.value);
+      } else if (step.kind == PortStep::Kind::read) {
+        spend_run_access<on_virtual_clock>();
+        *reads++ = read(static_cast<uint16_t>(step.port - base));
+      } else {
+        const PortPoll poll{step.port, step.mask, step.wanted};
+        bool answered = false;
+        if (step.port != base + port_status) {
+          answered = bus.PortBus::poll_until(poll, bound, clock).answered;
+        } else if constexpr (on_virtual_clock) {
+          answered = poll_status(poll, bound).answered;
+        } else if (const uint32_t answer = answering_read(poll, first_look); answer != 0) {
+          spend_accesses(answer);
+          answered = true;
+        } else {
+          answered = bus.PortBus::poll_until(poll, bound, clock).answered;
+        }
+        if (!answered) return i + 1;
+      }
+    }
+    return steps.size();
+  }
+
   uint16_t sample() {
     if (!sample_fresh) {
       sample_value = sensor.convert();
@@ -196,6 +298,16 @@ struct SimBoard::Impl {
     }
   }
 
+  // A write to a present board, its access already spent.
+  [[gnu::always_inline]] void write_port(uint16_t port, uint8_t value) {
+    const auto offset = static_cast<uint16_t>(port - config.base);
+    if (offset == port_control) {
+      write_control(value);
+    } else if (!write_frame_store_port(offset, value)) {
+      write(offset, value);
+    }
+  }
+
   // The frame-store ports are the busiest of all (a frame copy writes them 95,000
   // times), so they are decoded before anything else; the rest stays out of line.
   bool write_frame_store_port(uint16_t offset, uint8_t value) {
@@ -204,7 +316,7 @@ struct SimBoard::Impl {
       case port_address_high: address_high = value; return true;
       case port_data:
         if (mode == 0) return false;
-        store_bytes[static_cast<size_t>(index) << 8 | address_high] = value;
+        store_bytes[static_cast<size_t>(index) << 8 | address_high] = StoreByte{value};
         return true;
       default: return false;
     }
@@ -225,7 +337,7 @@ struct SimBoard::Impl {
   // Every control write starts a conversion of the output node. Its end is set first,
   // while the clock just moved by the access is still at hand: moving charge never
   // moves the clock, and after the byte stores below it would be read again.
-  void write_control(uint8_t value) {
+  [[gnu::always_inline]] void write_control(uint8_t value) {
     conversion_end = conversion_clock() + conversion_length;
     sample_fresh = false;
     const uint8_t old = control;
@@ -249,19 +361,20 @@ struct SimBoard::Impl {
   // first such edge after a pulse of the transfer line completes a line transfer.
   // Node reset: A rises while B is high.
   void clock_edges(uint8_t old, uint8_t value) {
-    const bool a_was = old & line_reset_clock, a_is = value & line_reset_clock;
-    const bool b_was = old & line_serial_clock, b_is = value & line_serial_clock;
-    if ((value & line_transfer) && !(old & line_transfer)) transfer_armed = true;
-    if (b_is && !b_was && a_was) {
-      if (!a_is) {
-        sensor.shift_serial(sim::NodeLoad::add);
-      } else if (transfer_armed) {
-        complete_line_transfer();
-      } else {
-        sensor.shift_serial(sim::NodeLoad::replace);
-      }
+    const ClockEdge edge = clock_edge_of[clock_edge_index(old, value)];
+    if (edge.arms_transfer) transfer_armed = true;
+    switch (edge.action) {
+      case EdgeAction::none: break;
+      case EdgeAction::shift_add: sensor.shift_serial(sim::NodeLoad::add); break;
+      case EdgeAction::shift_or_transfer:
+        if (transfer_armed) {
+          complete_line_transfer();
+        } else {
+          sensor.shift_serial(sim::NodeLoad::replace);
+        }
+        break;
+      case EdgeAction::reset_node: sensor.reset_node(); break;
     }
-    if (a_is && !a_was && b_was && b_is) sensor.reset_node();
   }
 
   // Out of line: a readout has hundreds of clock edges for each line transfer, and
@@ -319,8 +432,8 @@ struct SimBoard::Impl {
   sim::Mount mount;
   // The store is kept low byte first, so that the copy of an image line (Y running,
   // X fixed) writes neighbouring bytes; frame_store() gives it high byte first.
-  std::vector<uint8_t> store_by_x;
-  uint8_t* store_bytes;
+  std::vector<StoreByte> store_by_x;
+  StoreByte* store_bytes;
   mutable std::vector<uint8_t> store;
   std::array<uint8_t, 256> registers{};
   uint8_t mode = 0;
@@ -355,13 +468,7 @@ SimBoard::~SimBoard() = default;
 void SimBoard::out(uint16_t port, uint8_t value) {
   Impl& m = *impl_;
   m.spend_access();
-  if (!m.board_present) return;
-  const auto offset = static_cast<uint16_t>(port - m.config.base);
-  if (offset == port_control) {
-    m.write_control(value);
-  } else if (!m.write_frame_store_port(offset, value)) {
-    m.write(offset, value);
-  }
+  if (m.board_present) m.write_port(port, value);
 }
 
 void SimBoard::out_sequence(const PortWrite* writes, size_t count) {
@@ -372,7 +479,7 @@ void SimBoard::out_sequence(const PortWrite* writes, size_t count) {
   }
   // The frame-store latches live in locals here: a byte store into the frame store
   // could alias any member, which would force every member to be reloaded per write.
-  uint8_t* const bytes = m.store_bytes;
+  StoreByte* const bytes = m.store_bytes;
   const uint16_t base = m.config.base;
   uint8_t index = m.index, high = m.address_high;
   const bool programming = m.mode == 0;
@@ -385,7 +492,7 @@ void SimBoard::out_sequence(const PortWrite* writes, size_t count) {
     } else if (offset == port_address_high) {
       high = value;
     } else if (offset == port_data && !programming) {
-      bytes[static_cast<size_t>(index) << 8 | high] = value;
+      bytes[static_cast<size_t>(index) << 8 | high] = StoreByte{value};
     } else {
       break;
     }
@@ -406,12 +513,28 @@ PollOutcome SimBoard::poll_until(const PortPoll& poll, const PollBound& bound, c
   if (!m.board_present || poll.port != m.config.base + port_status) {
     return PortBus::poll_until(poll, bound, clock);
   }
+  return poll_status_port(poll, bound, clock);
+}
+
+PollOutcome SimBoard::poll_status_port(const PortPoll& poll, const PollBound& bound,
+                                       const Clock& clock) {
+  Impl& m = *impl_;
   if (&clock == m.virtual_clock) return m.poll_status(poll, bound);
   const uint32_t first_look = std::min(bound.max_polls, bound.reads_per_clock_look + 1);
   const uint32_t answer = m.answering_read(poll, first_look);
   if (answer == 0) return PortBus::poll_until(poll, bound, clock);
   m.spend_accesses(answer);
   return {true, answer};
+}
+
+// The steps go straight to the board's ports, without a call per access. The settling
+// turns after a poll are left out: the simulated ready line needs no time to settle.
+size_t SimBoard::run(std::span<const PortStep> steps, uint8_t* reads, const PollBound& bound,
+                     const Clock& clock) {
+  Impl& m = *impl_;
+  if (!m.board_present) return PortBus::run(steps, reads, bound, clock);
+  if (&clock == m.virtual_clock) return m.run_steps<true>(*this, steps, reads, bound, clock);
+  return m.run_steps<false>(*this, steps, reads, bound, clock);
 }
 
 uint8_t SimBoard::in(uint16_t port) {
@@ -424,7 +547,8 @@ uint8_t SimBoard::in(uint16_t port) {
 const std::vector<uint8_t>& SimBoard::frame_store() const {
   Impl& m = *impl_;
   for (size_t high = 0; high < 256; ++high)
-    for (size_t low = 0; low < 256; ++low) m.store[high << 8 | low] = m.store_by_x[low << 8 | high];
+    for (size_t low = 0; low < 256; ++low)
+      m.store[high << 8 | low] = static_cast<uint8_t>(m.store_by_x[low << 8 | high]);
   return m.store;
 }
 const std::array<uint8_t, 256>& SimBoard::controller_registers() const { return impl_->registers; }

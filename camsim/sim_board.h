@@ -56,6 +56,8 @@ class SimBoard final : public PortBus {
   // A poll of the status port on the board's own virtual clock is worked out, not
   // read poll by poll: the clock then moves only by the reads themselves.
   PollOutcome poll_until(const PortPoll& poll, const PollBound& bound, const Clock& clock) override;
+  size_t run(std::span<const PortStep> steps, uint8_t* reads, const PollBound& bound,
+             const Clock& clock) override;
 
   // The board's 64 KB frame store, address = high byte * 256 + low byte.
   const std::vector<uint8_t>& frame_store() const;
@@ -74,6 +76,8 @@ class SimBoard final : public PortBus {
   float charge_e(int x, int y) const;
 
  private:
+  PollOutcome poll_status_port(const PortPoll& poll, const PollBound& bound, const Clock& clock);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -52,6 +52,7 @@ class RealClock final : public Clock {
  private:
   int64_t start_ns_ = 0;
   int64_t start_utc_us_ = 0;
+  bool exact_wakeups_ = false;
 };
 
 }  // namespace ccd

@@ -3,8 +3,10 @@
 // read a byte from a port. Everything above this interface is the same whether the
 // board is simulated, real, or traced.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/clock.h"
 
@@ -43,6 +45,24 @@ struct PollBound {
   uint64_t deadline_us = 0;
 };
 
+// One step of a port run: a write, a read, or a status poll. A poll with settle_turns
+// lets that many empty loop turns pass after its answer, before the next access (a
+// board's ready line needs a moment to settle).
+struct PortStep {
+  enum class Kind : uint8_t { write, read, poll };
+  Kind kind = Kind::write;
+  uint8_t value = 0;  // write: the byte written
+  uint8_t mask = 0;   // poll: as PortPoll
+  uint8_t wanted = 0;
+  uint8_t settle_turns = 0;
+  uint16_t port = 0;
+};
+
+// Empty loop turns that the compiler may not remove.
+inline void empty_turns(int turns) {
+  for (int turn = 0; turn < turns; ++turn) std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
 class PortBus {
  public:
   virtual ~PortBus() = default;
@@ -67,6 +87,27 @@ class PortBus {
       if (look && clock.now_us() >= deadline_us) return {false, polls + 1};
     }
     return {false, bound.max_polls};
+  }
+  // Makes the steps in order, exactly as out(), in() and poll_until() one by one would,
+  // each read's byte going to reads in order, and stops after a poll that gave up.
+  // Returns the steps made: fewer than given only when the last one made is a poll that
+  // gave up. A bus may make them faster (a live pixel is ten accesses, a line of the
+  // full readout three thousand).
+  virtual size_t run(std::span<const PortStep> steps, uint8_t* reads, const PollBound& bound,
+                     const Clock& clock) {
+    size_t made = 0;
+    for (const PortStep& step : steps) {
+      ++made;
+      switch (step.kind) {
+        case PortStep::Kind::write: out(step.port, step.value); break;
+        case PortStep::Kind::read: *reads++ = in(step.port); break;
+        case PortStep::Kind::poll:
+          if (!poll_until({step.port, step.mask, step.wanted}, bound, clock).answered) return made;
+          empty_turns(step.settle_turns);
+          break;
+      }
+    }
+    return made;
   }
 };
 

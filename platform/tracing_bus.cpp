@@ -32,4 +32,11 @@ PollOutcome TracingBus::poll_until(const PortPoll& poll, const PollBound& bound,
   return inner_.poll_until(poll, bound, clock);
 }
 
+// Traced, a run is made access by access so that each one is logged.
+size_t TracingBus::run(std::span<const PortStep> steps, uint8_t* reads, const PollBound& bound,
+                       const Clock& clock) {
+  if (tracing()) return PortBus::run(steps, reads, bound, clock);
+  return inner_.run(steps, reads, bound, clock);
+}
+
 }  // namespace ccd

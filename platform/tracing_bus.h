@@ -24,6 +24,8 @@ class TracingBus final : public PortBus {
   uint8_t in(uint16_t port) override;
   void out_sequence(const PortWrite* writes, size_t count) override;
   PollOutcome poll_until(const PortPoll& poll, const PollBound& bound, const Clock& clock) override;
+  size_t run(std::span<const PortStep> steps, uint8_t* reads, const PollBound& bound,
+             const Clock& clock) override;
   const std::vector<Access>& accesses() const { return accesses_; }
   void clear() { accesses_.clear(); }
 

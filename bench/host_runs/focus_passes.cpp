@@ -28,6 +28,17 @@ void ShutterOpeningCounter::out_sequence(const PortWrite* writes, size_t count) 
   inner_.out_sequence(writes, count);
 }
 
+// A run's control writes are noted first as well. A run that stops at a poll that gave
+// up ends the program's readout, so writes noted past that point make no difference.
+size_t ShutterOpeningCounter::run(std::span<const PortStep> steps, uint8_t* reads,
+                                  const PollBound& bound, const Clock& clock) {
+  for (const PortStep& step : steps) {
+    if (step.kind == PortStep::Kind::write && step.port == control_port_)
+      note_control_write(step.value);
+  }
+  return inner_.run(steps, reads, bound, clock);
+}
+
 void ShutterOpeningCounter::note_control_write(uint8_t value) {
   const bool closed = (value & control_shutter_closed) != 0;
   if (shutter_closed_ && !closed) opened_at_.push_back(std::chrono::steady_clock::now());

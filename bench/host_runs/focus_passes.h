@@ -29,6 +29,8 @@ class ShutterOpeningCounter final : public PortBus {
                          const Clock& clock) override {
     return inner_.poll_until(poll, bound, clock);
   }
+  size_t run(std::span<const PortStep> steps, uint8_t* reads, const PollBound& bound,
+             const Clock& clock) override;
 
   int openings() const { return static_cast<int>(opened_at_.size()); }
   // Openings per second of real time between the first and the last one: whole passes

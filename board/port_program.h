@@ -1,0 +1,52 @@
+#pragma once
+// A run of port steps built from the board's elementary operations and handed to the
+// bus in one call: the busiest sequences (a live pixel, a line of the full readout, a
+// cycle of the chip clear) reach the bus whole instead of access by access. The steps
+// are exactly the accesses the operations make one by one.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "board/board.h"
+#include "platform/port_bus.h"
+
+namespace ccd {
+
+class PortProgram {
+ public:
+  // The clock patterns keep the antibloom, cooler and shutter lines of the board's
+  // control word as it is now.
+  explicit PortProgram(const Board& board);
+
+  void write(uint16_t port, uint8_t value);
+  void read(uint16_t port);
+  void shift_pixel();
+  void transfer_line();
+  void signal_phase();
+  void reference_phase();
+  void wait_not_busy();
+  void wait_ready();
+  // High byte first, then the low byte: two reads.
+  void read_sample();
+
+  // Makes the steps on the board's bus, the reads' bytes going to reads (room for
+  // reads_count() of them). no_answer, with gave_up set, when a poll gave up.
+  BoardResult run(Board& board, uint8_t* reads) const;
+
+  size_t size() const { return steps_.size(); }
+  size_t reads_count() const { return reads_; }
+  // A step already added, to change its value between runs.
+  PortStep& step(size_t index) { return steps_[index]; }
+
+ private:
+  void clock_pattern(uint8_t pattern);
+  void poll(uint8_t mask, uint8_t wanted, uint8_t settle_turns);
+
+  BoardPorts ports_;
+  uint8_t kept_lines_;
+  std::vector<PortStep> steps_;
+  size_t reads_ = 0;
+};
+
+}  // namespace ccd
