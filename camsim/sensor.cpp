@@ -204,17 +204,10 @@ void Sensor::move_serial_up() {
 }
 
 void Sensor::add_nearest_line_to_serial() {
-  float* nearest = wells_e_.data() + line_head_ * sensor_pixels;
-  float* serial_pixels = serial_e_.data() + sensor_leading;
-  // The charge a pixel collected is counted photons and thermal electrons: it leaves
-  // the image area with its Poisson spread of sqrt(N), drawn here as a normal spread.
-  const auto shot = static_cast<float>(config_.shot_noise);
-  GaussianTable::LocalDraws draws(noise_);
+  float* __restrict nearest = wells_e_.data() + line_head_ * sensor_pixels;
+  float* __restrict serial_pixels = serial_e_.data() + sensor_leading;
   for (int j = 0; j < sensor_pixels; ++j) {
-    float charge = nearest[j];
-    if (shot > 0.0f && charge > 0.0f)
-      charge = std::max(0.0f, charge + shot * std::sqrt(charge) * draws.next());
-    serial_pixels[j] += charge;
+    serial_pixels[j] += nearest[j];
     nearest[j] = 0.0f;
   }
   serial_end_ = serial_length;
@@ -227,11 +220,26 @@ void Sensor::shift_serial(NodeLoad load) {
     serial_e_[serial_head_] = 0.0f;
     ++serial_head_;
   }
-  node_e_ = load == NodeLoad::add ? node_e_ + charge : charge;
+  if (load == NodeLoad::replace) node_e_ = 0.0f;
+  node_uncounted_e_ = load == NodeLoad::add ? node_uncounted_e_ + charge : charge;
   node_loaded_ = true;
 }
 
+// The charge a pixel collected is counted photons and thermal electrons, with their
+// Poisson spread of sqrt(N), drawn as a normal spread. It is drawn once the charge is
+// sampled, for all the charge that reached the node since the last sample at once:
+// charge binned in the serial register spreads as one sum, and the charge a clear
+// throws away is never drawn at all.
+void Sensor::count_node_charge() {
+  float charge = node_uncounted_e_;
+  node_uncounted_e_ = 0.0f;
+  const auto shot = static_cast<float>(config_.shot_noise);
+  if (shot > 0.0f) charge = std::max(0.0f, charge + shot * std::sqrt(charge) * noise_.next());
+  node_e_ += charge;
+}
+
 uint16_t Sensor::convert() {
+  if (node_uncounted_e_ > 0.0f) count_node_charge();
   float level = reference_adu_ + node_e_ * electrons_per_adu_;
   if (node_loaded_) level += bias_adu_;
   level += sample_noise_adu_ * noise_.next();

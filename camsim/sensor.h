@@ -60,9 +60,11 @@ class Sensor {
   void shift_serial(NodeLoad load);
   void reset_node() {
     node_e_ = 0.0f;
+    node_uncounted_e_ = 0.0f;
     node_loaded_ = false;
   }
-  // A 12-bit conversion of the output node, with read noise.
+  // A 12-bit conversion of the output node, with read noise; the photon noise of the
+  // node's charge is drawn at its first conversion.
   uint16_t convert();
 
   // Charge in the pixel at image position (x, y), for tests.
@@ -76,6 +78,7 @@ class Sensor {
   void spill_column(int pixel);
   void move_serial_up();
   void add_nearest_line_to_serial();
+  void count_node_charge();
 
   SensorConfig config_;
   bool reverse_lines_;
@@ -97,7 +100,9 @@ class Sensor {
   size_t serial_head_ = 0;
   // Elements from here to the register's end hold no charge.
   size_t serial_end_ = 0;
+  // The node's charge: counted (its photon noise drawn) and not yet counted.
   float node_e_ = 0.0f;
+  float node_uncounted_e_ = 0.0f;
   bool node_loaded_ = false;
   float sample_noise_adu_;
   float electrons_per_adu_;

@@ -55,12 +55,12 @@ std::vector<Star> make_stars(const SkyConfig& config, Random& random) {
 // function is worked out once for both: p + 0.5 and (p + 1) - 0.5 are the same double.
 class PixelShares {
  public:
-  PixelShares(int first, double c, double sigma)
-      : pixel_(first), c_(c), scale_(1.0 / (sigma * std::sqrt(2.0))) {
-    lower_ = std::erf((first - 0.5 - c_) * scale_);
+  PixelShares(const ErfTable& erf, int first, double c, double sigma)
+      : erf_(erf), pixel_(first), c_(c), scale_(1.0 / (sigma * std::sqrt(2.0))) {
+    lower_ = erf_((first - 0.5 - c_) * scale_);
   }
   double next() {
-    const double upper = std::erf((pixel_ + 0.5 - c_) * scale_);
+    const double upper = erf_((pixel_ + 0.5 - c_) * scale_);
     const double share = 0.5 * (upper - lower_);
     lower_ = upper;
     ++pixel_;
@@ -68,6 +68,7 @@ class PixelShares {
   }
 
  private:
+  const ErfTable& erf_;
   int pixel_;
   double c_;
   double scale_;
@@ -82,6 +83,22 @@ void write_background(const float* __restrict rate, float seconds, float* __rest
 }
 
 }  // namespace
+
+ErfTable::ErfTable() : values_(static_cast<size_t>(z_max * points_per_unit) + 2) {
+  for (size_t i = 0; i < values_.size(); ++i)
+    values_[i] = std::erf(static_cast<double>(i) / points_per_unit);
+}
+
+// erf is odd; between two points of the table the curve is taken as straight.
+double ErfTable::operator()(double z) const {
+  const double a = std::abs(z);
+  if (a >= z_max) return std::copysign(1.0, z);
+  const double position = a * points_per_unit;
+  const auto i = static_cast<size_t>(position);
+  const double fraction = position - static_cast<double>(i);
+  const double value = values_[i] + fraction * (values_[i + 1] - values_[i]);
+  return std::copysign(value, z);
+}
 
 Sky::Sky(const SkyConfig& config, SimScene scene, uint32_t seed)
     : config_(config),
@@ -148,9 +165,9 @@ void Sky::add_star(double cx, double cy, double electrons_total, float* out) con
   if (x0 > x1 || y0 > y1) return;
   double share_y[64];
   const int ny = std::min(y1 - y0 + 1, 64);
-  PixelShares shares_y(y0, cy, sigma);
+  PixelShares shares_y(erf_, y0, cy, sigma);
   for (int i = 0; i < ny; ++i) share_y[i] = shares_y.next();
-  PixelShares shares_x(x0, cx, sigma);
+  PixelShares shares_x(erf_, x0, cx, sigma);
   for (int x = x0; x <= x1; ++x) {
     const double electrons_x = shares_x.next() * electrons_total;
     for (int i = 0; i < ny; ++i) {

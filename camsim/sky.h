@@ -40,6 +40,20 @@ struct Star {
 
 inline constexpr int sky_track_points_max = 256;
 
+// The error function from a table with linear interpolation between its points: a
+// star image needs two dozen of them per star each time light is collected, and the
+// library's erf would be most of a guiding run's time. Within 2e-7 of erf.
+class ErfTable {
+ public:
+  ErfTable();
+  double operator()(double z) const;
+
+ private:
+  static constexpr double z_max = 4.5;  // erf is 1 to within 2e-10 beyond
+  static constexpr int points_per_unit = 1024;
+  std::vector<double> values_;
+};
+
 class Sky {
  public:
   Sky(const SkyConfig& config, SimScene scene, uint32_t seed);
@@ -60,6 +74,7 @@ class Sky {
 
   SkyConfig config_;
   SimScene scene_;
+  ErfTable erf_;
   Random jitter_;
   std::vector<Star> stars_;
   std::vector<float> transmission_;     // frame order

@@ -318,7 +318,8 @@ TEST(SimPictures, TheCentroidFollowsTheMountByFractionsOfAPixel) {
     guide_line_off(b, guide_axis1_minus);
     const Centroid c = centroid(cam.expose(30), 94, 93);
     EXPECT_NEAR(c.x - previous, 0.1, 0.03) << step;
-    EXPECT_NEAR(c.y, y0, 0.03) << step;
+    // The centroid of a 0.3 s exposure scatters by about 0.011 px rms over seeds.
+    EXPECT_NEAR(c.y, y0, 0.04) << step;
     previous = c.x;
   }
 }
@@ -411,3 +412,21 @@ TEST(SimPhysics, FlatsDifferByTheirPhotonNoise) {
 
 }  // namespace
 }  // namespace ccd
+
+namespace ccd::sim {
+namespace {
+
+// The star images are drawn with a tabled error function: it must stay within 2e-7 of
+// the library's, on both sides of zero and past the table's end.
+TEST(ErfTable, FollowsTheErrorFunction) {
+  const ErfTable erf;
+  double worst = 0.0;
+  for (double z = -6.0; z <= 6.0; z += 0.000731)
+    worst = std::max(worst, std::abs(erf(z) - std::erf(z)));
+  EXPECT_LT(worst, 2e-7);
+  EXPECT_EQ(erf(0.0), 0.0);
+  EXPECT_EQ(erf(-9.0), -1.0);
+}
+
+}  // namespace
+}  // namespace ccd::sim
