@@ -4,10 +4,12 @@
 # (median) and are at least 80 times faster than the same conversion written with
 # astropy (bench/unpack_astropy.py, bench/levelspan_astropy.py). hyperfine runs every
 # command; the medians, the 90th percentiles, the ratios, the libraries each tool loads
-# and the write calls of one run are printed, with two anchors timed in the same run:
-# /bin/true (what starting any program costs here) and cfitsio's imcopy copying the
-# FITS file (a well-kept C FITS library doing comparable work). The files are made under the build
-# directory, on a disk where a sync costs what it costs (a tmpfs would hide it).
+# and the write calls of one run are printed, with three anchors timed in the same run:
+# /bin/true (what starting any program costs here), cfitsio's imcopy copying the FITS
+# file (a well-kept C FITS library doing comparable work), and unpackraw writing to
+# /dev/null (the same conversion with no file to replace and sync, so that the syncs'
+# share shows). The files are made under the build directory, on a disk where a sync
+# costs what it costs (a tmpfs would hide it).
 # Usage: bench/tools_measure.sh [BUILD_DIR (build)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,7 +65,8 @@ hyperfine -N --warmup 20 --runs 300 --style basic --export-json "$work/tools.jso
   "$build/levelspan $work/image.fits $work/span.fits" \
   "$build/unpackraw $work/carded.ccd $work/carded.fits" \
   "/bin/true" \
-  "imcopy $work/image.fits !$work/imcopy.fits" >/dev/null
+  "imcopy $work/image.fits !$work/imcopy.fits" \
+  "$build/unpackraw $work/image.ccd /dev/null" >/dev/null
 hyperfine -N --warmup 3 --runs 30 --style basic --export-json "$work/astropy.json" \
   "$python bench/unpack_astropy.py $work/image.ccd $work/out_astropy.fits" \
   "$python bench/levelspan_astropy.py $work/image.fits $work/span_astropy.fits" >/dev/null
@@ -89,7 +92,8 @@ for index, (name, t) in enumerate(zip(names, tools)):
         missed += verdict == "MISSES"
         line += f"  astropy {reference:6.1f} ms  {ratio:5.1f}x  {verdict} the goal"
     print(line)
-for name, t in zip(["anchor /bin/true", "anchor cfitsio imcopy"], tools[3:]):
+anchors = ["anchor /bin/true", "anchor cfitsio imcopy", "anchor unpackraw to /dev/null"]
+for name, t in zip(anchors, tools[3:]):
     print(f"{name:27s} median {statistics.median(t) * 1e3:5.2f} ms")
 print(f"goal: each tool at most {goal_ms} ms (median) and at least {goal_ratio:.0f}x astropy")
 sys.exit(1 if missed else 0)
