@@ -92,8 +92,18 @@ constexpr size_t clock_bits(uint8_t lines) {
   return static_cast<size_t>(((lines >> 4) & 6) | ((lines >> 1) & 1));
 }
 
+// The same for every byte, looked up on each control write.
+constexpr std::array<uint8_t, 256> clock_bits_table() {
+  std::array<uint8_t, 256> table{};
+  for (size_t byte = 0; byte < table.size(); ++byte)
+    table[byte] = static_cast<uint8_t>(clock_bits(static_cast<uint8_t>(byte)));
+  return table;
+}
+
+constexpr std::array<uint8_t, 256> clock_bits_of = clock_bits_table();
+
 constexpr size_t clock_edge_index(uint8_t old, uint8_t value) {
-  return clock_bits(old) << 3 | clock_bits(value);
+  return size_t{clock_bits_of[old]} << 3 | clock_bits_of[value];
 }
 
 constexpr ClockEdge clock_edge(uint8_t old, uint8_t value) {
@@ -161,15 +171,16 @@ struct SimBoard::Impl {
   // per sample: reading a real clock costs more than the access it would time.
   uint64_t now_us() const { return virtual_clock ? virtual_clock->now_us() : clock->now_us(); }
   void spend_access() { spend_accesses(1); }
-  // One access of a run. On the board's own virtual clock the clock's final type is
-  // called directly; elsewhere the clock is told only when the board spends time.
+  // One access of a run, with the clock and the cost read once for the run. On the
+  // board's own virtual clock the clock's final type is called directly; elsewhere the
+  // clock is told only when the board spends time.
   template <bool on_virtual_clock>
-  void spend_run_access() {
+  void spend_run_access(VirtualClock* own_clock, uint64_t access_us) {
     ++accesses;
     if constexpr (on_virtual_clock) {
-      virtual_clock->spend_us(config.access_us);
-    } else if (spends_access_time) {
-      clock->spend_us(config.access_us);
+      own_clock->spend_us(access_us);
+    } else if (access_us != 0) {
+      clock->spend_us(access_us);
     }
   }
   void spend_accesses(uint64_t count) {
@@ -254,13 +265,15 @@ struct SimBoard::Impl {
                    const PollBound& bound, const Clock& clock) {
     const uint16_t base = config.base;
     const uint32_t first_look = std::min(bound.max_polls, bound.reads_per_clock_look + 1);
+    VirtualClock* const own_clock = virtual_clock;
+    const uint64_t access_us = spends_access_time ? config.access_us : 0;
     for (size_t i = 0; i < steps.size(); ++i) {
       const PortStep& step = steps[i];
       if (step.kind == PortStep::Kind::write) {
-        spend_run_access<on_virtual_clock>();
+        spend_run_access<on_virtual_clock>(own_clock, access_us);
         write_port(step.port, step.value);
       } else if (step.kind == PortStep::Kind::read) {
-        spend_run_access<on_virtual_clock>();
+        spend_run_access<on_virtual_clock>(own_clock, access_us);
         *reads++ = read(static_cast<uint16_t>(step.port - base));
       } else {
         const PortPoll poll{step.port, step.mask, step.wanted};
