@@ -6,6 +6,7 @@
 #include <string>
 
 #include "camsim/sim_board.h"
+#include "support/one_by_one_bus.h"
 
 namespace ccd {
 namespace {
@@ -14,17 +15,6 @@ constexpr uint16_t status_port = 0x120;
 constexpr uint16_t control_port = 0x128;
 constexpr uint8_t busy = 0x40;
 constexpr uint8_t ready = 0x80;
-
-// Forwards single accesses only, so that a poll is made read by read.
-class ReadByRead final : public PortBus {
- public:
-  explicit ReadByRead(PortBus& inner) : inner_(inner) {}
-  void out(uint16_t port, uint8_t value) override { inner_.out(port, value); }
-  uint8_t in(uint16_t port) override { return inner_.in(port); }
-
- private:
-  PortBus& inner_;
-};
 
 // A simulated board on its own virtual clock, handed over as the virtual clock (timed
 // conversions) or as any clock (conversions counted in accesses).
@@ -58,7 +48,7 @@ TEST_P(SimPoll, EndsWhereSingleReadsEnd) {
   config.fault = c.fault;
   PolledBoard batched(config, c.as_virtual_clock);
   PolledBoard single(config, c.as_virtual_clock);
-  ReadByRead read_by_read(single.sim);
+  testing::OneByOneBus read_by_read(single.sim);
   const PortPoll poll{status_port, c.mask, c.wanted};
   // Three rounds, each from a new conversion, so that later rounds start from
   // wherever the earlier ones left the clock and the access count.

@@ -8,20 +8,10 @@
 
 #include "board/port_program.h"
 #include "camsim/sim_board.h"
+#include "support/one_by_one_bus.h"
 
 namespace ccd {
 namespace {
-
-// Forwards single accesses only, so that a run is made access by access.
-class OneByOne final : public PortBus {
- public:
-  explicit OneByOne(PortBus& inner) : inner_(inner) {}
-  void out(uint16_t port, uint8_t value) override { inner_.out(port, value); }
-  uint8_t in(uint16_t port) override { return inner_.in(port); }
-
- private:
-  PortBus& inner_;
-};
 
 // Counts the writes that reach it; reads give 0xFF as an empty slot does.
 class CountingEmptyBus final : public PortBus {
@@ -94,7 +84,7 @@ TEST_P(SimRun, EndsWhereSingleAccessesEnd) {
   config.fault = c.fault;
   RunBoard whole(config, c.clock);
   RunBoard single(config, c.clock);
-  OneByOne one_by_one(single.sim);
+  testing::OneByOneBus one_by_one(single.sim);
   Board whole_board(whole.sim, whole.clock);
   Board single_board(one_by_one, single.clock);
   for (Board* board : {&whole_board, &single_board}) {
