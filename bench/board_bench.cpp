@@ -32,7 +32,12 @@ void BM_LiveFullFrameStoreOnly(benchmark::State& state) {
   init_board(s.board);
   shutter_close(s.board);
   s.board.live_shift = 4;
+  // Each pass reads a fresh 0.01 s exposure, as in a focus loop; the exposure is not
+  // timed.
   for (auto _ : state) {
+    state.PauseTiming();
+    testing::shuttered_exposure_shown(s, 1);
+    state.ResumeTiming();
     benchmark::DoNotOptimize(testing::live_full_frame_on_screen(s, 0));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(frame_pixels));
