@@ -247,21 +247,18 @@ void PortProgram::poll(uint8_t mask, uint8_t wanted, uint8_t settle_turns) {
   steps_.push_back({PortStep::Kind::poll, 0, mask, wanted, settle_turns, ports_.status_port});
 }
 
-void PortProgram::shift_pixel() {
-  for (uint8_t pattern : shift_pixel_patterns) clock_pattern(pattern);
+template <size_t N>
+void PortProgram::clock_patterns(const uint8_t (&patterns)[N]) {
+  for (uint8_t pattern : patterns) clock_pattern(pattern);
 }
 
-void PortProgram::transfer_line() {
-  for (uint8_t pattern : transfer_line_patterns) clock_pattern(pattern);
-}
+void PortProgram::shift_pixel() { clock_patterns(shift_pixel_patterns); }
 
-void PortProgram::signal_phase() {
-  for (uint8_t pattern : signal_phase_patterns) clock_pattern(pattern);
-}
+void PortProgram::transfer_line() { clock_patterns(transfer_line_patterns); }
 
-void PortProgram::reference_phase() {
-  for (uint8_t pattern : reference_phase_patterns) clock_pattern(pattern);
-}
+void PortProgram::signal_phase() { clock_patterns(signal_phase_patterns); }
+
+void PortProgram::reference_phase() { clock_patterns(reference_phase_patterns); }
 
 void PortProgram::wait_not_busy() { poll(status_busy, 0, 0); }
 
@@ -270,6 +267,17 @@ void PortProgram::wait_ready() { poll(status_ready, status_ready, settle_turns_a
 void PortProgram::read_sample() {
   read(ports_.sample_high_port);
   read(ports_.sample_low_port);
+}
+
+void PortProgram::double_sampled_pixel() {
+  reference_phase();
+  wait_not_busy();
+  read_sample();
+  wait_ready();
+  signal_phase();
+  wait_not_busy();
+  read_sample();
+  wait_ready();
 }
 
 BoardResult PortProgram::run(Board& board, uint8_t* reads) const {

@@ -29,6 +29,10 @@ class PortProgram {
   void wait_ready();
   // High byte first, then the low byte: two reads.
   void read_sample();
+  // One pixel read with two samples: the reference sample after reference_phase, the
+  // signal sample after signal_phase, each between the busy and ready handshakes. Four
+  // reads: reference high and low, signal high and low.
+  void double_sampled_pixel();
 
   // Makes the steps on the board's bus, the reads' bytes going to reads (room for
   // reads_count() of them). no_answer, with gave_up set, when a poll gave up.
@@ -41,6 +45,8 @@ class PortProgram {
 
  private:
   void clock_pattern(uint8_t pattern);
+  template <size_t N>
+  void clock_patterns(const uint8_t (&patterns)[N]);
   void poll(uint8_t mask, uint8_t wanted, uint8_t settle_turns);
 
   BoardPorts ports_;

@@ -21,20 +21,6 @@ constexpr uint16_t sample_bits = 0x0FFF;
 constexpr int32_t pedestal = 100;
 constexpr int32_t full_scale = 4095;
 
-// The steps of one double-sampled pixel: reference sample after reference_phase,
-// signal sample after signal_phase, each between the busy and ready handshakes. Four
-// reads: reference high and low, signal high and low.
-void add_double_sampled_pixel(PortProgram& program) {
-  program.reference_phase();
-  program.wait_not_busy();
-  program.read_sample();
-  program.wait_ready();
-  program.signal_phase();
-  program.wait_not_busy();
-  program.read_sample();
-  program.wait_ready();
-}
-
 constexpr size_t reads_per_double_sample = 4;
 
 uint16_t double_sampled_value_of(const uint8_t* reads) {
@@ -59,7 +45,7 @@ PortProgram full_line_program(const Board& board) {
   program.read(board.ports.sample_low_port);
   program.read(board.ports.sample_high_port);
   program.wait_ready();
-  for (int j = 0; j < line_pixels; ++j) add_double_sampled_pixel(program);
+  for (int j = 0; j < line_pixels; ++j) program.double_sampled_pixel();
   return program;
 }
 
@@ -259,7 +245,7 @@ bool lines_reversed(Board& board) {
 
 BoardResult read_double_sampled_pixel(Board& board, uint16_t& value) {
   PortProgram program(board);
-  add_double_sampled_pixel(program);
+  program.double_sampled_pixel();
   uint8_t reads[reads_per_double_sample] = {};
   if (program.run(board, reads) != BoardResult::ok) return BoardResult::no_answer;
   value = double_sampled_value_of(reads);

@@ -256,15 +256,32 @@ struct SimBoard::Impl {
     return outcome;
   }
 
+  // A poll of the status port of a present board. Up to the bound's first look at the
+  // clock the reads see only the board's own conversion, whatever the clock: an answer
+  // there is counted out on any clock. Past it only the board's own virtual clock says
+  // when the bound gives up; on any other the poll is made read by read through bus.
+  // on_virtual_clock: the poll's clock is the board's own virtual clock.
+  template <bool on_virtual_clock>
+  PollOutcome poll_status_port(PortBus& bus, const PortPoll& poll, const PollBound& bound,
+                               const Clock& clock) {
+    if constexpr (on_virtual_clock) {
+      return poll_status(poll, bound);
+    } else {
+      const uint32_t first_look = std::min(bound.max_polls, bound.reads_per_clock_look + 1);
+      const uint32_t answer = answering_read(poll, first_look);
+      if (answer == 0) return bus.PortBus::poll_until(poll, bound, clock);
+      spend_accesses(answer);
+      return {true, answer};
+    }
+  }
+
   // The steps of a run on a present board; on_virtual_clock when the run's clock is
-  // the board's own virtual clock. A poll of another port than the status port, or one
-  // that the board does not answer before the bound's first look at a clock that is
-  // not its own, is made read by read through the bus.
+  // the board's own virtual clock. A poll of another port than the status port is made
+  // read by read through the bus.
   template <bool on_virtual_clock>
   size_t run_steps(PortBus& bus, std::span<const PortStep> steps, uint8_t* reads,
                    const PollBound& bound, const Clock& clock) {
     const uint16_t base = config.base;
-    const uint32_t first_look = std::min(bound.max_polls, bound.reads_per_clock_look + 1);
     VirtualClock* const own_clock = virtual_clock;
     const uint64_t access_us = spends_access_time ? config.access_us : 0;
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -277,17 +294,10 @@ struct SimBoard::Impl {
         *reads++ = read(static_cast<uint16_t>(step.port - base));
       } else {
         const PortPoll poll{step.port, step.mask, step.wanted};
-        bool answered = false;
-        if (step.port != base + port_status) {
-          answered = bus.PortBus::poll_until(poll, bound, clock).answered;
-        } else if constexpr (on_virtual_clock) {
-          answered = poll_status(poll, bound).answered;
-        } else if (const uint32_t answer = answering_read(poll, first_look); answer != 0) {
-          spend_accesses(answer);
-          answered = true;
-        } else {
-          answered = bus.PortBus::poll_until(poll, bound, clock).answered;
-        }
+        const bool answered =
+            step.port == base + port_status
+                ? poll_status_port<on_virtual_clock>(bus, poll, bound, clock).answered
+                : bus.PortBus::poll_until(poll, bound, clock).answered;
         if (!answered) return i + 1;
       }
     }
@@ -518,26 +528,13 @@ void SimBoard::out_sequence(const PortWrite* writes, size_t count) {
   for (; i < count; ++i) out(writes[i].port, writes[i].value);
 }
 
-// Up to the bound's first look at the clock the reads see only the board's own
-// conversion, whatever the clock: an answer there is counted out on any clock. Past it
-// only the board's own virtual clock says when the bound gives up.
 PollOutcome SimBoard::poll_until(const PortPoll& poll, const PollBound& bound, const Clock& clock) {
   Impl& m = *impl_;
   if (!m.board_present || poll.port != m.config.base + port_status) {
     return PortBus::poll_until(poll, bound, clock);
   }
-  return poll_status_port(poll, bound, clock);
-}
-
-PollOutcome SimBoard::poll_status_port(const PortPoll& poll, const PollBound& bound,
-                                       const Clock& clock) {
-  Impl& m = *impl_;
-  if (&clock == m.virtual_clock) return m.poll_status(poll, bound);
-  const uint32_t first_look = std::min(bound.max_polls, bound.reads_per_clock_look + 1);
-  const uint32_t answer = m.answering_read(poll, first_look);
-  if (answer == 0) return PortBus::poll_until(poll, bound, clock);
-  m.spend_accesses(answer);
-  return {true, answer};
+  if (&clock == m.virtual_clock) return m.poll_status_port<true>(*this, poll, bound, clock);
+  return m.poll_status_port<false>(*this, poll, bound, clock);
 }
 
 // The steps go straight to the board's ports, without a call per access. The settling

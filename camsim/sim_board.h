@@ -76,8 +76,6 @@ class SimBoard final : public PortBus {
   float charge_e(int x, int y) const;
 
  private:
-  PollOutcome poll_status_port(const PortPoll& poll, const PollBound& bound, const Clock& clock);
-
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

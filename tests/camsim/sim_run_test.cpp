@@ -51,16 +51,7 @@ PortProgram busy_program(Board& board) {
   program.shift_pixel();
   program.transfer_line();
   for (int i = 0; i < 6; ++i) program.shift_pixel();
-  for (int pixel = 0; pixel < 8; ++pixel) {
-    program.reference_phase();
-    program.wait_not_busy();
-    program.read_sample();
-    program.wait_ready();
-    program.signal_phase();
-    program.wait_not_busy();
-    program.read_sample();
-    program.wait_ready();
-  }
+  for (int pixel = 0; pixel < 8; ++pixel) program.double_sampled_pixel();
   for (int pixel = 0; pixel < 8; ++pixel) {
     program.wait_ready();
     program.shift_pixel();
