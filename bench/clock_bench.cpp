@@ -1,0 +1,31 @@
+// Anchor for the focus-loop goal: how late this machine wakes the station's real clock
+// from the two waits of a focus pass (10 ms of exposure, then 40 ms of shutter
+// settling). Whatever a pass spends beyond its 50 ms is these wake-ups plus its CPU
+// time, so the lateness says how much of the 2.6 ms that 19 passes a second leave is
+// the machine's own.
+#include <benchmark/benchmark.h>
+
+#include "platform/clock.h"
+
+namespace ccd {
+namespace {
+
+void BM_RealClockPassWakeups(benchmark::State& state) {
+  RealClock clock;
+  uint64_t late_us = 0;
+  int64_t passes = 0;
+  for (auto _ : state) {
+    for (uint64_t wait_ms : {10u, 40u}) {
+      const uint64_t when_us = clock.now_us() + wait_ms * 1000;
+      clock.sleep_until_us(when_us);
+      late_us += clock.now_us() - when_us;
+    }
+    ++passes;
+  }
+  state.counters["late_us_per_pass"] =
+      benchmark::Counter(static_cast<double>(late_us) / static_cast<double>(passes));
+}
+BENCHMARK(BM_RealClockPassWakeups)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
+
+}  // namespace
+}  // namespace ccd
