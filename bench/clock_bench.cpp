@@ -13,17 +13,15 @@ namespace {
 void BM_RealClockPassWakeups(benchmark::State& state) {
   RealClock clock;
   uint64_t late_us = 0;
-  int64_t passes = 0;
   for (auto _ : state) {
     for (uint64_t wait_ms : {10u, 40u}) {
       const uint64_t when_us = clock.now_us() + wait_ms * 1000;
       clock.sleep_until_us(when_us);
       late_us += clock.now_us() - when_us;
     }
-    ++passes;
   }
   state.counters["late_us_per_pass"] =
-      benchmark::Counter(static_cast<double>(late_us) / static_cast<double>(passes));
+      benchmark::Counter(static_cast<double>(late_us) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RealClockPassWakeups)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
