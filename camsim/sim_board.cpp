@@ -376,6 +376,13 @@ struct SimBoard::Impl {
     const uint64_t now = now_us();
     integrate_to(now);
     if (changed & line_cooler) sensor.set_cooler((value & line_cooler) != 0, seconds(now));
+    if ((changed & line_shutter_closed) && !(value & line_shutter_closed)) count_opening(now);
+  }
+
+  void count_opening(uint64_t now) {
+    if (shutter.openings == 0) shutter.first_us = now;
+    shutter.last_us = now;
+    ++shutter.openings;
   }
 
   // Serial shift: B rises while A was high. With A staying high the reset gate is
@@ -468,6 +475,7 @@ struct SimBoard::Impl {
   uint64_t accesses = 0;
   uint64_t conversion_end = 0;
   bool sample_fresh = false;
+  ShutterCount shutter;
   uint16_t sample_value = 0;
   bool transfer_armed = false;
   uint64_t integrated_us;
@@ -565,6 +573,7 @@ const std::array<uint8_t, 256>& SimBoard::controller_registers() const { return 
 uint8_t SimBoard::mode_register() const { return impl_->mode; }
 uint8_t SimBoard::control_lines() const { return impl_->control; }
 uint8_t SimBoard::guide_lines() const { return impl_->guide; }
+ShutterCount SimBoard::shutter_count() const { return impl_->shutter; }
 sim::Offset SimBoard::star_offset() const {
   return impl_->mount.offset_at(Impl::seconds(impl_->now_us()));
 }

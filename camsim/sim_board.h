@@ -21,6 +21,15 @@ namespace ccd {
 
 enum class SimFault { none, never_ready, stuck_busy, no_board };
 
+// How often the shutter has opened, as a camera's shutter count, with the program time
+// of the first and the last opening: a loop's exposures counted where they happen,
+// at no cost to the port accesses between them.
+struct ShutterCount {
+  uint64_t openings = 0;
+  uint64_t first_us = 0;
+  uint64_t last_us = 0;
+};
+
 struct SimConfig {
   uint16_t base = 0x120;
   uint32_t seed = 1;
@@ -67,6 +76,7 @@ class SimBoard final : public PortBus {
   // The last bytes written to the control and guide ports.
   uint8_t control_lines() const;
   uint8_t guide_lines() const;
+  ShutterCount shutter_count() const;
   // The mount's pointing error now, in frame pixels: where every star image sits
   // relative to its place in sky().stars().
   sim::Offset star_offset() const;

@@ -5,51 +5,26 @@
 
 #include "app/startup.h"
 #include "app/station.h"
-#include "board/board.h"
+#include "camsim/sim_board.h"
 #include "host/host_texts.h"
 #include "platform/key_script.h"
 
 namespace ccd::bench {
 
-ShutterOpeningCounter::ShutterOpeningCounter(PortBus& inner, uint16_t control_port)
-    : inner_(inner), control_port_(control_port) {}
+namespace {
 
-void ShutterOpeningCounter::out(uint16_t port, uint8_t value) {
-  if (port == control_port_) note_control_write(value);
-  inner_.out(port, value);
-}
-
-// The control writes of a sequence are noted before the sequence goes on whole, so
-// that the board's own handling of a run of writes is kept.
-void ShutterOpeningCounter::out_sequence(const PortWrite* writes, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (writes[i].port == control_port_) note_control_write(writes[i].value);
+FocusRun counted_run(int status, const ShutterCount& count) {
+  FocusRun run;
+  run.status = status;
+  run.passes = static_cast<int>(count.openings);
+  if (count.openings >= 2 && count.last_us > count.first_us) {
+    run.passes_per_s = static_cast<double>(count.openings - 1) * 1e6 /
+                       static_cast<double>(count.last_us - count.first_us);
   }
-  inner_.out_sequence(writes, count);
+  return run;
 }
 
-// A run's control writes are noted first as well. A run that stops at a poll that gave
-// up ends the program's readout, so writes noted past that point make no difference.
-size_t ShutterOpeningCounter::run(std::span<const PortStep> steps, uint8_t* reads,
-                                  const PollBound& bound, const Clock& clock) {
-  for (const PortStep& step : steps) {
-    if (step.kind == PortStep::Kind::write && step.port == control_port_)
-      note_control_write(step.value);
-  }
-  return inner_.run(steps, reads, bound, clock);
-}
-
-void ShutterOpeningCounter::note_control_write(uint8_t value) {
-  const bool closed = (value & control_shutter_closed) != 0;
-  if (shutter_closed_ && !closed) opened_at_.push_back(std::chrono::steady_clock::now());
-  shutter_closed_ = closed;
-}
-
-double ShutterOpeningCounter::openings_per_s() const {
-  if (opened_at_.size() < 2) return 0.0;
-  const std::chrono::duration<double> span = opened_at_.back() - opened_at_.front();
-  return static_cast<double>(opened_at_.size() - 1) / span.count();
-}
+}  // namespace
 
 HostOptions focus_loop_options(bool headless, uint32_t loop_ms) {
   const std::string script =
@@ -73,12 +48,11 @@ HostOptions focus_loop_options(bool headless, uint32_t loop_ms) {
 FocusRun run_focus_loop(HostEntry host, const HostOptions& options) {
   FocusRun result;
   StationRunner run = [&result](Platform& platform, PortBus& bus) {
-    // The station's default board base: the script gives no -a..-d option.
-    ShutterOpeningCounter counter(bus, BoardPorts{}.control_port);
-    Station station(platform, counter, messages_en);
+    Station station(platform, bus, messages_en);
     const int status = run_station(station, "ccdstation", {});
-    result.passes = counter.openings();
-    result.passes_per_s = counter.openings_per_s();
+    // Without a port trace the host hands the station the simulated board itself.
+    const auto* board = dynamic_cast<const SimBoard*>(&bus);
+    result = counted_run(status, board ? board->shutter_count() : ShutterCount{});
     return status;
   };
   result.status = host(options, run);

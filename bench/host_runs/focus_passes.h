@@ -1,55 +1,23 @@
 #pragma once
 // The full-frame focus loop run by a whole host (headless or window) on the real clock,
 // driven by a key script as a user would drive it, with the passes counted where they
-// happen: on the port bus, as shutter openings.
+// happen: on the simulated board, as shutter openings. The board counts them itself,
+// so that the count adds nothing to the port accesses of a pass.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
-#include <vector>
 
 #include "host/host_options.h"
 #include "host/host_session.h"
-#include "platform/port_bus.h"
 
 namespace ccd::bench {
-
-// Passes the accesses through and notes the real time of every shutter opening: a
-// write to the control port that clears the shutter-closed bit after it was set.
-class ShutterOpeningCounter final : public PortBus {
- public:
-  ShutterOpeningCounter(PortBus& inner, uint16_t control_port);
-  void out(uint16_t port, uint8_t value) override;
-  uint8_t in(uint16_t port) override { return inner_.in(port); }
-  void out_sequence(const PortWrite* writes, size_t count) override;
-  // A status poll holds no control write: passed on whole, so that the board answers it
-  // as one call as it does without the counter.
-  PollOutcome poll_until(const PortPoll& poll, const PollBound& bound,
-                         const Clock& clock) override {
-    return inner_.poll_until(poll, bound, clock);
-  }
-  size_t run(std::span<const PortStep> steps, uint8_t* reads, const PollBound& bound,
-             const Clock& clock) override;
-
-  int openings() const { return static_cast<int>(opened_at_.size()); }
-  // Openings per second of real time between the first and the last one: whole passes
-  // only, without the key script's way into the loop and out of it.
-  double openings_per_s() const;
-
- private:
-  void note_control_write(uint8_t value);
-
-  using Instant = std::chrono::steady_clock::time_point;
-  PortBus& inner_;
-  uint16_t control_port_;
-  bool shutter_closed_ = true;
-  std::vector<Instant> opened_at_;
-};
 
 struct FocusRun {
   int status = 0;  // the host's exit status
   int passes = 0;
+  // Openings per second of program time (real time here) between the first and the
+  // last one: whole passes only, without the key script's way into the loop and out.
   double passes_per_s = 0.0;
 };
 

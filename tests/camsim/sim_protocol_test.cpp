@@ -174,5 +174,28 @@ TEST(SimProtocol, SamplesAreTwelveBitsWithHighByteAfterLow) {
   }
 }
 
+// Only a closed shutter that opens counts; writes that keep it open (the clock lines
+// of a readout, the cooler) do not, and the times are those of the first and last.
+TEST(SimProtocol, CountsShutterOpeningsWithTheirTimes) {
+  SimRig t;
+  init_board(t.board);
+  EXPECT_EQ(t.sim.shutter_count().openings, 0u);
+  uint64_t first_us = 0, last_us = 0;
+  for (int exposure = 0; exposure < 3; ++exposure) {
+    t.clock.delay_ms(25);
+    shutter_open(t.board);
+    if (exposure == 0) first_us = t.clock.now_us();
+    last_us = t.clock.now_us();
+    shutter_open(t.board);
+    cooler_on(t.board);
+    shift_pixel(t.board);
+    shutter_close(t.board);
+  }
+  const ShutterCount count = t.sim.shutter_count();
+  EXPECT_EQ(count.openings, 3u);
+  EXPECT_EQ(count.first_us, first_us);
+  EXPECT_EQ(count.last_us, last_us);
+}
+
 }  // namespace
 }  // namespace ccd
