@@ -43,22 +43,6 @@ class GaussianTable {
   }
   float next() { return table_[random_.next() & (table_size - 1)]; }
 
-  // The same draws through a copy of the generator held in a local, put back when the
-  // copy goes. A loop that stores floats keeps the copy in a register, where the
-  // table's own generator would be reloaded from memory after every store.
-  class LocalDraws {
-   public:
-    explicit LocalDraws(GaussianTable& table) : table_(table), random_(table.random_) {}
-    ~LocalDraws() { table_.random_ = random_; }
-    LocalDraws(const LocalDraws&) = delete;
-    LocalDraws& operator=(const LocalDraws&) = delete;
-    float next() { return table_.table_[random_.next() & (table_size - 1)]; }
-
-   private:
-    GaussianTable& table_;
-    Random random_;
-  };
-
  private:
   static constexpr uint32_t table_size = 8192;
   Random random_;
