@@ -30,11 +30,31 @@ RealClock::RealClock() : start_ns_(steady_ns()), start_utc_us_(system_utc_us()) 
 
 uint64_t RealClock::now_us() const { return static_cast<uint64_t>(steady_ns() - start_ns_) / 1000; }
 
+#if defined(__linux__)
+namespace {
+
+// A long sleep wakes late on a virtual machine: a virtual CPU that halted for it has
+// to be woken by its host, 0.15 to 0.2 ms late on the build machine. A short sleep is
+// woken within tens of microseconds. So a wait sleeps to this long before its
+// deadline, and then to the deadline itself.
+constexpr int64_t final_sleep_ns = 200'000;
+
+void sleep_until_ns(int64_t wake_ns) {
+  const timespec wake{static_cast<time_t>(wake_ns / 1'000'000'000),
+                      static_cast<long>(wake_ns % 1'000'000'000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+  }
+}
+
+}  // namespace
+#endif
+
 // On Linux the wait is for an absolute time on the monotonic clock, so that nothing
 // between reading the clock and going to sleep lengthens it, and with a timer slack of
 // 1 ns instead of the default 50 us: the focus loop's two waits a pass would otherwise
 // each end up to 50 us late. The slack belongs to the waiting thread and is set at its
-// first wait.
+// first wait. A long wait is two sleeps, the second one short (final_sleep_ns); neither
+// spins, and the wait never ends before its deadline.
 void RealClock::sleep_until_us(uint64_t when_us) {
 #if defined(__linux__)
   if (!exact_wakeups_) {
@@ -42,10 +62,8 @@ void RealClock::sleep_until_us(uint64_t when_us) {
     exact_wakeups_ = true;
   }
   const int64_t wake_ns = start_ns_ + static_cast<int64_t>(when_us) * 1000;
-  const timespec wake{static_cast<time_t>(wake_ns / 1'000'000'000),
-                      static_cast<long>(wake_ns % 1'000'000'000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
-  }
+  if (wake_ns - steady_ns() > 2 * final_sleep_ns) sleep_until_ns(wake_ns - final_sleep_ns);
+  sleep_until_ns(wake_ns);
 #else
   const uint64_t now = now_us();
   if (when_us > now) std::this_thread::sleep_for(std::chrono::microseconds(when_us - now));
