@@ -36,8 +36,9 @@ namespace {
 // A long sleep wakes late on a virtual machine: a virtual CPU that halted for it has
 // to be woken by its host, 0.15 to 0.2 ms late on the build machine. A short sleep is
 // woken within tens of microseconds. So a wait sleeps to this long before its
-// deadline, and then to the deadline itself.
-constexpr int64_t final_sleep_ns = 200'000;
+// deadline, and then to the deadline itself. Shorter is better while the first sleep
+// still ends before the deadline: 0.12 to 0.15 ms measured best there.
+constexpr int64_t final_sleep_ns = 150'000;
 
 void sleep_until_ns(int64_t wake_ns) {
   const timespec wake{static_cast<time_t>(wake_ns / 1'000'000'000),
