@@ -1,7 +1,7 @@
 // Goal: the full-frame focus loop at a focus time of 0.01 s makes at least 19 passes a
 // second in the headless host on the real clock (at most 20: each pass waits 10 ms of
 // exposure and 40 ms of shutter settling). The whole host runs the station over a key
-// script; the passes are the shutter openings counted on the port bus, timed on the
+// script; the passes are the shutter openings the simulated board counts, timed on the
 // real clock from the first opening to the last.
 #include <benchmark/benchmark.h>
 

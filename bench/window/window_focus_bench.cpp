@@ -3,7 +3,7 @@
 // exposure and 40 ms of shutter settling), with the window repainting the live picture.
 // Needs a display: run it under Xvfb (xvfb-run -a build/bench/ccd_window_bench). The
 // whole window host runs the station over a key script; the passes are the shutter
-// openings counted on the port bus, timed on the real clock from the first to the last.
+// openings the simulated board counts, timed on the real clock from the first to the last.
 #include <benchmark/benchmark.h>
 
 #include "host/window_host.h"
