@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Measures the focus-loop goal on the whole program, from outside it: ccdstation runs
 # the full-frame focus loop at 0.01 s on the real clock for SECONDS, driven by a key
-# script, while the kernel records the program's clock_nanosleep calls (perf, tracepoint
-# syscalls:sys_enter_clock_nanosleep). A pass waits twice: the 10 ms exposure, then the
-# shutter's 40 ms settle. A long wait is two sleeps, the second started as soon as the
-# first ends, so a sleep that starts within 50 us of the last one's end belongs to its
-# wait. The passes are the waits that the next wait follows within 10 to 20 ms (the
-# window host shows the picture at the start of a wait, which moves its sleep later). Printed for each run: the passes, passes per second
-# between the first and the last, the mean pass, and the program's CPU time
+# script, while the kernel records where the program's clock_nanosleep calls begin and
+# end (perf, tracepoints syscalls:sys_enter_/sys_exit_clock_nanosleep). A pass waits
+# twice: the 10 ms exposure, then the shutter's 40 ms settle. A long wait is two
+# sleeps, the second started as soon as the first ends, so a sleep that starts within
+# 50 us of the last one's end belongs to its wait. The passes are the waits that the
+# next wait follows within 10 to 20 ms (the window host shows the picture at the start
+# of a wait, which moves its sleep later). Printed for each run: the passes, passes per
+# second between the first and the last, the mean pass, and the program's CPU time
 # (task-clock) per pass.
 # The goal is at least 19 passes/s; 20 is the limit of the waits alone.
 # Needs perf's tracepoints: root, or kernel.perf_event_paranoid at -1.
