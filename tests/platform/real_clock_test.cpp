@@ -18,7 +18,7 @@ uint64_t steady_us() {
 
 TEST(RealClock, WaitsNeverEndBeforeTheirDeadline) {
   RealClock clock;
-  for (uint32_t wait_us : {1u, 150u, 400u, 401u, 1000u, 10'000u}) {
+  for (uint32_t wait_us : {1u, 150u, 300u, 301u, 1000u, 10'000u}) {
     const uint64_t started = steady_us();
     const uint64_t deadline = clock.now_us() + wait_us;
     clock.sleep_until_us(deadline);
