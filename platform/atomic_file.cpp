@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -18,8 +18,6 @@
 
 namespace ccd {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A link followed this many times without reaching a file is a loop.
 constexpr int link_hop_limit = 40;
@@ -34,37 +32,58 @@ std::string name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Links are looked at through the C library's calls rather than std::filesystem: the
+// FITS tools link this file statically, and std::filesystem would bring the whole
+// locale and stream library into them, whose start-up alone is a tenth of a tool's run.
+bool is_symlink(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The absolute path with every link and "." or ".." resolved, when the path exists.
+std::optional<std::string> real_path(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return std::nullopt;
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+// What a symbolic link holds, or nothing when it cannot be read whole.
+std::optional<std::string> link_contents(const std::string& path) {
+  std::string contents(PATH_MAX, '\0');
+  const ssize_t length = ::readlink(path.c_str(), contents.data(), contents.size());
+  if (length < 0 || static_cast<size_t>(length) >= contents.size()) return std::nullopt;
+  contents.resize(static_cast<size_t>(length));
+  return contents;
+}
+
 // A symbolic link is followed, so that the file it points at is the one replaced and
-// the link stays a link.
+// the link stays a link. A link that points at no file is replaced itself.
 std::string resolve_link(const std::string& path) {
-  std::error_code error;
-  if (!fs::is_symlink(path, error)) return path;
-  fs::path resolved = fs::weakly_canonical(path, error);
-  return error ? path : resolved.string();
+  if (!is_symlink(path)) return path;
+  return real_path(path).value_or(path);
 }
 
 // An entry of a process's descriptor directory, /proc/PID/fd/N (or
 // /proc/PID/task/TID/fd/N), however its directory is reached (/dev/fd, /proc/self).
-bool is_descriptor_entry(const fs::path& path) {
-  std::error_code error;
-  const fs::path directory =
-      fs::canonical(path.has_parent_path() ? path.parent_path() : ".", error);
-  if (error || directory.filename() != "fd") return false;
-  return directory.string().rfind("/proc/", 0) == 0;
+bool is_descriptor_entry(const std::string& path) {
+  const std::optional<std::string> directory = real_path(directory_of(path));
+  return directory && name_of(*directory) == "fd" && directory->rfind("/proc/", 0) == 0;
 }
 
 // True when the path, or a link on the way from it, is a process's open file. Such a
 // name stands for the descriptor (/dev/stdout is whatever standard output is now), not
 // for a place in a directory where a file could be replaced.
 bool reaches_a_descriptor(const std::string& path) {
-  std::error_code error;
-  fs::path current(path);
+  std::string current = path;
   for (int hop = 0; hop < link_hop_limit; ++hop) {
     if (is_descriptor_entry(current)) return true;
-    if (!fs::is_symlink(current, error)) return false;
-    const fs::path next = fs::read_symlink(current, error);
-    if (error) return false;
-    current = next.is_absolute() ? next : current.parent_path() / next;
+    if (!is_symlink(current)) return false;
+    const std::optional<std::string> next = link_contents(current);
+    if (!next || next->empty()) return false;
+    const std::string directory = directory_of(current);
+    current = next->front() == '/' ? *next : (directory == "/" ? "" : directory) + "/" + *next;
   }
   return false;
 }

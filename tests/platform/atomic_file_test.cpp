@@ -105,15 +105,43 @@ TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces) {
 }
 
 TEST(AtomicFile, ReplacesTheFileALinkPointsAt) {
+  struct LinkCase {
+    const char* how;
+    const char* first_link_holds;  // "ABS" stands for the absolute path of "real"
+  };
+  // "sub/back" holds "../real"; "link" holds the case's text and is what is written.
+  for (const LinkCase& c : {LinkCase{"absolute", "ABS"}, LinkCase{"relative", "real"},
+                            LinkCase{"through a second link", "sub/back"}}) {
+    SCOPED_TRACE(c.how);
+    ScratchDirectory dir;
+    write_bytes(dir / "real", {'o'});
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_symlink("../real", dir / "sub/back");
+    const std::string holds = c.first_link_holds;
+    std::filesystem::create_symlink(holds == "ABS" ? dir / "real" : holds, dir / "link");
+    AtomicFile file(dir / "link");
+    ASSERT_EQ(file.create(), CreateStatus::created);
+    put(file, "n");
+    ASSERT_EQ(file.commit(), ReplaceStatus::replaced);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "sub/back"));
+    EXPECT_EQ(read_bytes(dir / "real"), std::vector<uint8_t>{'n'});
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"link", "real", "sub"}));
+  }
+}
+
+// A link to a name that does not exist is itself replaced by the new file: nothing is
+// made at a place the link names.
+TEST(AtomicFile, ALinkToNoFileIsReplacedByTheNewFile) {
   ScratchDirectory dir;
-  write_bytes(dir / "real", {'o'});
-  std::filesystem::create_symlink(dir / "real", dir / "link");
+  std::filesystem::create_symlink("missing/new", dir / "link");
   AtomicFile file(dir / "link");
   ASSERT_EQ(file.create(), CreateStatus::created);
   put(file, "n");
   ASSERT_EQ(file.commit(), ReplaceStatus::replaced);
-  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
-  EXPECT_EQ(read_bytes(dir / "real"), std::vector<uint8_t>{'n'});
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "link"));
+  EXPECT_EQ(read_bytes(dir / "link"), std::vector<uint8_t>{'n'});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"link"});
 }
 
 // A name that is not a regular file, made in the scratch directory: a device or a pipe,
