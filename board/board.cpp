@@ -162,10 +162,11 @@ void shutter_open(Board& board) {
 }
 
 void shutter_close(Board& board) {
+  const uint64_t closing_us = board.clock->now_us();
   board.control_word = static_cast<uint16_t>(board.control_word | control_shutter_closed);
   write_control_word(board);
   // The shutter blades need 40 ms to settle before the chip may be read.
-  board.clock->delay_ms(40);
+  board.clock->sleep_until_us(closing_us + 40'000);
 }
 
 void cooler_on(Board& board) {

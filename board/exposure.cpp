@@ -29,26 +29,40 @@ void ccd_clear(Board& board) {
 
 // The remaining time is kept in 64 bits so that exposures above 214748364 hundredths
 // (more than 24 days) cannot overflow; every shorter exposure is timed the same way.
-void integrate(Board& board, int32_t exposure_hundredths, ExposureProgress& progress) {
+// Each wait is counted from the end of the step before it, the first from start_us.
+void integrate_from(Board& board, uint64_t start_us, int32_t exposure_hundredths,
+                    ExposureProgress& progress) {
   int64_t remaining_ms = int64_t{exposure_hundredths} * 10;
+  uint64_t step_end_us = start_us;
+  const auto wait_ms = [&board, &step_end_us](int64_t ms) {
+    board.clock->sleep_until_us(step_end_us + static_cast<uint64_t>(ms) * 1000);
+  };
   while (remaining_ms > second_ms) {
     remaining_ms -= second_ms;
-    board.clock->delay_ms(static_cast<uint32_t>(second_ms));
+    wait_ms(second_ms);
     // One serial shift a second keeps the register from filling with dark charge.
     shift_pixel(board);
     progress.countdown(static_cast<int32_t>(remaining_ms / second_ms));
     if (remaining_ms < click_below_ms) progress.tick();
+    step_end_us = board.clock->now_us();
   }
-  if (remaining_ms > 0) board.clock->delay_ms(static_cast<uint32_t>(remaining_ms));
+  if (remaining_ms > 0) wait_ms(remaining_ms);
   PortProgram shifts(board);
   for (int i = 0; i < final_shifts; ++i) shifts.shift_pixel();
   shifts.run(board, nullptr);
 }
 
+void integrate(Board& board, int32_t exposure_hundredths, ExposureProgress& progress) {
+  integrate_from(board, board.clock->now_us(), exposure_hundredths, progress);
+}
+
 void shuttered_exposure(Board& board, int32_t exposure_hundredths, ExposureProgress& progress) {
   ccd_clear(board);
+  // The exposure starts with the write that opens the shutter: the board's own work on
+  // that write is part of it.
+  const uint64_t opening_us = board.clock->now_us();
   shutter_open(board);
-  integrate(board, exposure_hundredths, progress);
+  integrate_from(board, opening_us, exposure_hundredths, progress);
   shutter_close(board);
 }
 

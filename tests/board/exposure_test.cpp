@@ -163,5 +163,58 @@ TEST(ShutteredExposure, KeepsTheShutterOpenExactlyForTheIntegration) {
   EXPECT_EQ(rig.sim()->control_lines() & 0x04, 0x04);
 }
 
+// A board whose writes that move the shutter take 300 us of program time, as the
+// simulated board's do while it brings the chip's charge up to that moment. It notes
+// when each such write began.
+class SlowShutterBoard final : public PortBus {
+ public:
+  void out(uint16_t port, uint8_t value) override {
+    if (port == 0x128 && ((value ^ control_) & control_shutter_closed)) {
+      shutter_writes_us.push_back(clock->now_us());
+      clock->spend_us(300);
+    }
+    if (port == 0x128) control_ = value;
+    inner_.out(port, value);
+  }
+  uint8_t in(uint16_t port) override { return inner_.in(port); }
+
+  VirtualClock* clock = nullptr;
+  std::vector<uint64_t> shutter_writes_us;
+
+ private:
+  ScriptedBoard inner_;
+  uint8_t control_ = 0x44;
+};
+
+struct OpenCase {
+  int32_t hundredths;
+  uint64_t open_us;  // from the start of the opening write to that of the closing one
+};
+
+class ShutterTiming : public ::testing::TestWithParam<OpenCase> {};
+
+// The exposure and the shutter's settle are counted from the writes that start them,
+// so the board's work on those writes does not lengthen them. A click of the
+// countdown still comes on top of its second.
+TEST_P(ShutterTiming, CountsTheExposureAndTheSettleFromTheirWrites) {
+  SlowShutterBoard board;
+  RigOptions options;
+  options.bus = &board;
+  TestRig rig(options);
+  board.clock = &rig.clock();
+  Station& s = rig.station();
+  shutter_close(s.board);
+  board.shutter_writes_us.clear();
+  testing::shuttered_exposure_shown(s, GetParam().hundredths);
+  ASSERT_EQ(board.shutter_writes_us.size(), 2u);
+  const uint64_t opened_us = board.shutter_writes_us[0], closed_us = board.shutter_writes_us[1];
+  EXPECT_EQ(closed_us - opened_us, GetParam().open_us);
+  EXPECT_EQ(rig.clock().now_us() - closed_us, 40'000u) << "the settle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Exposures, ShutterTiming,
+                         ::testing::Values(OpenCase{1, 10'000},         // a focus pass
+                                           OpenCase{150, 1'505'000}));  // one click of 5 ms
+
 }  // namespace
 }  // namespace ccd
