@@ -5,6 +5,8 @@
 // the machine's own.
 #include <benchmark/benchmark.h>
 
+#include "board/readout.h"
+#include "camsim/sim_board.h"
 #include "platform/clock.h"
 
 namespace ccd {
@@ -24,6 +26,33 @@ void BM_RealClockPassWakeups(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(late_us) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RealClockPassWakeups)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
+
+class SilentProgress final : public ExposureProgress {
+ public:
+  void countdown(int32_t) override {}
+  void tick() override {}
+};
+
+// The exposure part of a focus pass at 0.01 s through the simulated board on the real
+// clock: the clear, the 10 ms exposure, the final shifts and the 40 ms settle. Its
+// time beyond 50 ms is the clear, the shifts and the wake-ups; the board's work on the
+// shutter writes falls inside the waits.
+void BM_RealClockFocusExposure(benchmark::State& state) {
+  RealClock clock;
+  SimBoard sim(SimConfig{}, clock);
+  Board board(sim, clock);
+  init_board(board);
+  SilentProgress progress;
+  uint64_t beyond_us = 0;
+  for (auto _ : state) {
+    const uint64_t start_us = clock.now_us();
+    shuttered_exposure(board, 1, progress);
+    beyond_us += clock.now_us() - start_us - 50'000;
+  }
+  state.counters["beyond_50ms_us"] =
+      benchmark::Counter(static_cast<double>(beyond_us) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_RealClockFocusExposure)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
 }  // namespace
 }  // namespace ccd
