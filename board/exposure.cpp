@@ -16,17 +16,6 @@ constexpr int64_t second_ms = 1000;
 // Clicks sound once fewer than ten seconds remain.
 constexpr int64_t click_below_ms = 10000;
 
-}  // namespace
-
-void ccd_clear(Board& board) {
-  PortProgram cycle(board);
-  cycle.transfer_line();
-  cycle.transfer_line();
-  cycle.shift_pixel();
-  cycle.shift_pixel();
-  for (int i = 0; i < clear_cycles; ++i) cycle.run(board, nullptr);
-}
-
 // The remaining time is kept in 64 bits so that exposures above 214748364 hundredths
 // (more than 24 days) cannot overflow; every shorter exposure is timed the same way.
 // Each wait is counted from the end of the step before it, the first from start_us.
@@ -50,6 +39,17 @@ void integrate_from(Board& board, uint64_t start_us, int32_t exposure_hundredths
   PortProgram shifts(board);
   for (int i = 0; i < final_shifts; ++i) shifts.shift_pixel();
   shifts.run(board, nullptr);
+}
+
+}  // namespace
+
+void ccd_clear(Board& board) {
+  PortProgram cycle(board);
+  cycle.transfer_line();
+  cycle.transfer_line();
+  cycle.shift_pixel();
+  cycle.shift_pixel();
+  for (int i = 0; i < clear_cycles; ++i) cycle.run(board, nullptr);
 }
 
 void integrate(Board& board, int32_t exposure_hundredths, ExposureProgress& progress) {

@@ -49,9 +49,6 @@ void ccd_clear(Board& board);
 // Waits the exposure on the program clock, reporting the countdown and the clicks to
 // progress, shifting the serial register once a second and 192 times at the end.
 void integrate(Board& board, int32_t exposure_hundredths, ExposureProgress& progress);
-// The same for an exposure that started at start_us of program time.
-void integrate_from(Board& board, uint64_t start_us, int32_t exposure_hundredths,
-                    ExposureProgress& progress);
 // ccd_clear, shutter open, integrate, shutter close (with its 40 ms settle).
 void shuttered_exposure(Board& board, int32_t exposure_hundredths, ExposureProgress& progress);
 
