@@ -1,6 +1,7 @@
 #include "tools/levelspan/levelspan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -89,14 +90,20 @@ FitsStatus find_data_start(std::span<const uint8_t> file, FitsImage& image) {
 // A FITS value: 16 bits, most significant byte first. Read and written as one 16-bit
 // word and a byte swap, which costs a pass over the pixels a fifth less than putting
 // the value together byte by byte.
+// The swap between a word as this machine holds it and as the file holds it.
+constexpr uint16_t file_order(uint16_t word) {
+  if constexpr (std::endian::native == std::endian::big) return word;
+  return __builtin_bswap16(word);
+}
+
 int16_t value_at(std::span<const uint8_t> data, size_t index) {
   uint16_t stored;
   std::memcpy(&stored, data.data() + 2 * index, sizeof stored);
-  return static_cast<int16_t>(__builtin_bswap16(stored));
+  return static_cast<int16_t>(file_order(stored));
 }
 
 void put_value(uint8_t* place, int32_t value) {
-  const uint16_t stored = __builtin_bswap16(static_cast<uint16_t>(value));
+  const uint16_t stored = file_order(static_cast<uint16_t>(value));
   std::memcpy(place, &stored, sizeof stored);
 }
 
