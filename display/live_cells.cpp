@@ -29,13 +29,31 @@ constexpr std::array<std::array<uint8_t, 6>, 16> build_live_dither_cells() {
 
 const std::array<std::array<uint8_t, 6>, 16> live_dither_cells = build_live_dither_cells();
 
+namespace {
+
+// The same cells as two screen rows of three pixels, row dy holding dx = 0, 1, 2, so
+// that a cell goes to the screen in two row writes instead of six pixel writes (a
+// full-frame live pass draws 31,680 cells).
+using CellRows = std::array<std::array<uint8_t, 3>, 2>;
+
+constexpr std::array<CellRows, 16> build_live_dither_rows() {
+  const auto cells = build_live_dither_cells();
+  std::array<CellRows, 16> rows{};
+  for (size_t level = 0; level < rows.size(); ++level)
+    for (size_t dx = 0; dx < 3; ++dx)
+      for (size_t dy = 0; dy < 2; ++dy) rows[level][dy][dx] = cells[level][2 * dx + dy];
+  return rows;
+}
+
+constexpr std::array<CellRows, 16> live_dither_rows = build_live_dither_rows();
+
+}  // namespace
+
+// The planar write of each pixel, as the frame drawing makes it.
 void live_cell_16(Screen& screen, int x, int y, int level) {
-  const auto& cell = live_dither_cells[static_cast<size_t>(std::clamp(level, 0, 15))];
-  for (int dx = 2; dx >= 0; --dx) {
-    for (int dy = 1; dy >= 0; --dy) {
-      put_pixel_planar(screen, 3 * x + dx, 2 * y + dy, cell[static_cast<size_t>(2 * dx + dy)]);
-    }
-  }
+  const CellRows& rows = live_dither_rows[static_cast<size_t>(std::clamp(level, 0, 15))];
+  screen.gfx.put_row_direct(3 * x, 2 * y, rows[0].data(), 3);
+  screen.gfx.put_row_direct(3 * x, 2 * y + 1, rows[1].data(), 3);
 }
 
 void live_cell_256(Screen& screen, int x, int y, int level) {

@@ -56,6 +56,25 @@ TEST(LiveCells, SixteenColourCellCoversThreeByTwoPixels) {
   }
 }
 
+// A cell over the screen's right or bottom edge keeps only its pixels on the screen;
+// none wraps round to the next row or to the top.
+TEST(LiveCells, SixteenColourCellIsClippedAtTheScreenEdges) {
+  ScriptedRig t(Adapter::ega);
+  Station& s = t.station();
+  s.screen.gfx.initgraph(driver_detect, 0, "");
+  const int16_t level = 15;  // no pixel of this cell is black
+  live_cell_16(s.screen, 213, 0, level);
+  EXPECT_EQ(s.screen.gfx.getpixel(639, 0), documented_cells[level][0]);
+  EXPECT_EQ(s.screen.gfx.getpixel(639, 1), documented_cells[level][1]);
+  live_cell_16(s.screen, 10, 174, level);
+  EXPECT_EQ(s.screen.gfx.getpixel(30, 348), documented_cells[level][0]);
+  EXPECT_EQ(s.screen.gfx.getpixel(30, 349), documented_cells[level][1]);
+  live_cell_16(s.screen, 20, 175, level);
+  live_cell_16(s.screen, 20, 191, level);
+  for (int x : {0, 1, 60, 61, 62})
+    for (int y : {0, 1, 2}) EXPECT_EQ(s.screen.gfx.getpixel(x, y), 0) << x << "," << y;
+}
+
 TEST(LiveCells, TwoFiftySixColourCellIsOnePixelAtYX) {
   ScriptedRig t(Adapter::vga);
   Station& s = t.station();
