@@ -135,7 +135,12 @@ class WebKeyboard final : public Keyboard {
 
   bool key_waiting() override {
     turns_.glance();
-    if (script_active()) return script_->key_waiting();
+    if (script_active()) {
+      const bool waiting = script_->key_waiting();
+      // A screenshot that ends the script uses it up: from then on the keys are the
+      // page's, and none may be taken before one is typed.
+      if (!live_ || !script_->used_up()) return waiting;
+    }
     return page_key_count() > 0;
   }
 

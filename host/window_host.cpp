@@ -498,7 +498,12 @@ class WindowKeyboard final : public Keyboard {
   bool key_waiting() override {
     window_.poll();
     if (window_.quit_requested()) return true;
-    if (script_active()) return script_->key_waiting();
+    if (script_active()) {
+      const bool waiting = script_->key_waiting();
+      // A screenshot that ends the script uses it up: from then on the keys are the
+      // window's, and none may be taken before one is typed.
+      if (!script_->used_up()) return waiting;
+    }
     return window_.has_key();
   }
 

@@ -7,7 +7,7 @@
 set -uo pipefail
 source "$(dirname "$0")/lib/setup.sh"
 use_build_dir "${1:-build}"
-need_tools xvfb-run import identify timeout
+need_tools xvfb-run import identify timeout xdotool
 enter_scratch_dir
 
 cat > inside.sh <<'INNER'
@@ -36,6 +36,22 @@ wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "Alt-X ended the window host with status $status: $(cat station.err)"
 [ "$(head -c 4 exit.png 2>/dev/null | tail -c 3)" = PNG ] || fail "no exit screenshot from the window host"
+
+# A script that ends in a screenshot hands the keys to the window: the station waits
+# at the main menu for a key typed there, and an Alt-X typed there ends it.
+printf 'wait:300 shot:last.png\n' > shot_last.keys
+"$build/ccdstation" --keys=shot_last.keys 2>shot_last.err &
+pid=$!
+window=$(xdotool search --sync --onlyvisible --name '^ccdstation$' | head -n 1)
+sleep 1.5
+if kill -0 "$pid" 2>/dev/null; then
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool key alt+x
+fi
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "after a script ending in a screenshot the status is $status: $(cat shot_last.err)"
+[ -s last.png ] || fail "the script's last screenshot was not written"
 
 # The sound driver left to the station: on a machine without sound at most the one line
 # that the speaker is silent, and never the sound library's own complaints.
