@@ -98,16 +98,6 @@ mode_t new_file_mode(const std::string& target) {
   return 0666 & ~mask;
 }
 
-// A file that may not be written stays as it is, even though its directory would let a
-// new file be renamed over it: marked read-only (no write permission for anyone, which
-// binds this station even when it runs with the rights to ignore it), or not writable
-// by this process. A path that names no file yet is not read-only.
-bool is_read_only(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
-}
-
 bool is_valid_name(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
 
 void sync_directory(const std::string& directory) {
@@ -137,8 +127,15 @@ int open_unnamed_temporary(const std::string& directory) {
 #endif
 }
 
+// A hidden name made from the target's: "." + NAME + suffix, NAME cut where the whole
+// would be longer than a directory entry may be (a target's name may take all of it).
+std::string hidden_name_of(const std::string& target, const std::string& suffix) {
+  const size_t room = NAME_MAX - 1 - suffix.size();
+  return directory_of(target) + "/." + name_of(target).substr(0, room) + suffix;
+}
+
 int open_named_temporary(const std::string& target, std::string& temp_path) {
-  std::string pattern = directory_of(target) + "/." + name_of(target) + ".XXXXXX";
+  std::string pattern = hidden_name_of(target, ".XXXXXX");
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = ::mkstemp(buffer.data());
@@ -150,9 +147,9 @@ int link_descriptor(int fd, const std::string& path) {
   return ::linkat(AT_FDCWD, descriptor_path(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
 }
 
-std::string link_name_of(const std::string& target) {
-  return directory_of(target) + "/." + name_of(target) + ".ccdlink";
-}
+// Targets whose names share their first 246 bytes share this name too; the lock on it
+// makes them take turns.
+std::string link_name_of(const std::string& target) { return hidden_name_of(target, ".ccdlink"); }
 
 enum class LinkName { cleared, held };
 
@@ -205,12 +202,41 @@ std::string directory_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A read-only file stays as it is, though its directory would let a new file be renamed
+// over it.
+bool is_read_only(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+// A descriptor name that leads nowhere (/dev/stdout while standard output is closed)
+// is still a descriptor's name, not a place for a new file.
 TargetKind target_kind(const std::string& path) {
   struct stat info {};
-  if (path.empty() || ::stat(path.c_str(), &info) != 0) return TargetKind::absent;
+  if (path.empty()) return TargetKind::absent;
+  if (::stat(path.c_str(), &info) != 0)
+    return reaches_a_descriptor(path) ? TargetKind::other : TargetKind::absent;
   if (S_ISDIR(info.st_mode)) return TargetKind::directory;
   if (S_ISREG(info.st_mode) && !reaches_a_descriptor(path)) return TargetKind::regular;
   return TargetKind::other;
+}
+
+std::FILE* open_in_place(const std::string& path) {
+  const TargetKind kind = target_kind(path);
+  if (kind == TargetKind::directory) return nullptr;
+  int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+  if (kind == TargetKind::other) {
+    flags |= O_APPEND;
+  } else {
+    if (is_read_only(path)) return nullptr;
+    flags |= O_CREAT | O_TRUNC;
+  }
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, "w");
+  if (!stream) ::close(fd);
+  return stream;
 }
 
 AtomicFile::AtomicFile(std::string target_path, OtherTarget other_target)

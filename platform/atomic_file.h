@@ -79,4 +79,15 @@ enum class TargetKind { absent, regular, directory, other };
 // descriptor link (/dev/stdout, /proc/self/fd/N) is other, whatever it is.
 TargetKind target_kind(const std::string& path);
 
+// A file that may not be written: marked read-only (no write permission for anyone,
+// which binds this station even when it runs with the rights to ignore it), or not
+// writable by this process. A path that names no file yet is not read-only.
+bool is_read_only(const std::string& path);
+
+// Opens a file that is written as the run goes instead of replaced at its end (a log),
+// by the rules create() keeps: a device, pipe or descriptor name is appended to; a
+// directory or a read-only file is refused; any other file is made or emptied. Null
+// when refused or when it cannot be opened.
+std::FILE* open_in_place(const std::string& path);
+
 }  // namespace ccd

@@ -236,6 +236,72 @@ TEST(AtomicFile, DescriptorNamesWriteToTheOpenFile) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"log", "out"}));
 }
 
+// A descriptor name that leads to no open file (standard output closed) is refused:
+// no new file is made in its place, and a link to it stays a link.
+TEST(AtomicFile, DescriptorNameOfAClosedDescriptorIsRefused) {
+  ScratchDirectory dir;
+  const int fd = ::open((dir / "gone").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  std::filesystem::remove(dir / "gone");
+  std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(fd), dir / "out");
+  EXPECT_EQ(target_kind(dir / "out"), TargetKind::other);
+  AtomicFile file(dir / "out");
+  EXPECT_EQ(file.create(), CreateStatus::failed);
+  EXPECT_EQ(type_of(dir / "out"), S_IFLNK);
+  EXPECT_EQ(open_in_place(dir / "out"), nullptr);
+  EXPECT_EQ(type_of(dir / "out"), S_IFLNK);
+}
+
+// A name as long as a directory entry may be is replaced like any other: the hidden
+// names made from it are cut to fit.
+TEST(AtomicFile, ReplacesAFileWithTheLongestName) {
+  ScratchDirectory dir;
+  const std::string target = dir / std::string(255, 'n');
+  for (const char* text : {"first", "second"}) {
+    AtomicFile file(target);
+    ASSERT_EQ(file.create(), CreateStatus::created);
+    put(file, text);
+    EXPECT_EQ(file.commit(), ReplaceStatus::replaced) << text;
+    EXPECT_EQ(read_text(target), text);
+  }
+  EXPECT_EQ(dir.names(), std::vector<std::string>{std::string(255, 'n')});
+}
+
+// A file written as the run goes follows the rules of the files replaced at the end.
+TEST(InPlaceFile, IsMadeOrEmptiedAndRefusedWhereAFileMayNotBeReplaced) {
+  ScratchDirectory dir;
+  write_text(dir / "old", "old rows\n");
+  write_text(dir / "kept", "kept\n");
+  ::chmod((dir / "kept").c_str(), 0444);
+  std::filesystem::create_directory(dir / "d");
+  for (const char* name : {"new", "old"}) {
+    std::FILE* file = open_in_place(dir / name);
+    ASSERT_NE(file, nullptr) << name;
+    std::fputs("row\n", file);
+    std::fclose(file);
+    EXPECT_EQ(read_text(dir / name), "row\n") << name;
+  }
+  EXPECT_EQ(open_in_place(dir / "kept"), nullptr);
+  EXPECT_EQ(read_text(dir / "kept"), "kept\n");
+  EXPECT_EQ(open_in_place(dir / "d"), nullptr);
+}
+
+// Through a descriptor name (standard output appending to a file) it is appended to:
+// what the file held stays.
+TEST(InPlaceFile, AppendsToAnOpenFileNamedByItsDescriptor) {
+  ScratchDirectory dir;
+  write_text(dir / "log", "earlier\n");
+  const int fd = ::open((dir / "log").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  std::FILE* file = open_in_place("/dev/fd/" + std::to_string(fd));
+  ASSERT_NE(file, nullptr);
+  std::fputs("row\n", file);
+  std::fclose(file);
+  ::close(fd);
+  EXPECT_EQ(read_text(dir / "log"), "earlier\nrow\n");
+}
+
 TEST(AtomicFile, DescriptorOfAPipeIsWrittenThrough) {
   int ends[2] = {-1, -1};
   ASSERT_EQ(::pipe(ends), 0);
