@@ -219,7 +219,7 @@ const Messages messages_en = {
             .guide_log_name = "guide log",
             .record_name = "key recording",
             .script_screenshot_name = "script screenshot",
-            .record_over_keys = "--record would write over the key script {path}",
+            .output_over_keys = "{what} {path} would write over the key script {keys}",
 
             .script_no_such_file = "cannot read key script {path} (no such file)",
             .script_not_regular_file = "cannot read key script {path} (not a regular file)",
@@ -428,7 +428,7 @@ const Messages messages_pt = {
             .guide_log_name = "registro de guiagem",
             .record_name = "gravacao de teclas",
             .script_screenshot_name = "captura de tela do roteiro",
-            .record_over_keys = "--record gravaria por cima do roteiro de teclas {path}",
+            .output_over_keys = "{what} {path} gravaria por cima do roteiro de teclas {keys}",
 
             .script_no_such_file =
                 "nao foi possivel ler o roteiro de teclas {path} (arquivo inexistente)",

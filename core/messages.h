@@ -69,7 +69,7 @@ struct CommandLineTexts {
   const char* guide_log_name;
   const char* record_name;
   const char* script_screenshot_name;
-  const char* record_over_keys;  // "{path}": the key script --record would replace
+  const char* output_over_keys;  // "{keys}": the key script that output would replace
 
   // Key scripts: the file, then a bad token ("{line}" its line, "{token}" the token
   // as shown, "{error}" what the line says).

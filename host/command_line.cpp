@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "app/startup.h"
 #include "camsim/sim_options.h"
@@ -164,18 +165,18 @@ Parsed apply_long_option(std::string_view text, CommandLine& line, bool& sim_bas
 }
 
 // The output files must be creatable: the directory exists and may be written, and the
-// name is not a directory itself. A device, pipe or descriptor name is written through
-// (files/atomic_file.h), so it needs only to be writable itself.
+// name is not a directory itself nor a read-only file. A device, pipe or descriptor name
+// is written through (platform/atomic_file.h), so it needs only to be writable itself.
 Parsed check_output_path(std::string_view what, const std::string& path, Refusal& error) {
   namespace fs = std::filesystem;
   std::error_code code;
   const TargetKind kind = target_kind(path);
   if (kind == TargetKind::directory)
     return bad(error, error.texts.output_is_directory, {{"what", what}, {"path", path}});
-  if (kind == TargetKind::other) {
-    if (::access(path.c_str(), W_OK) == 0) return Parsed::ok;
+  if ((kind == TargetKind::other && ::access(path.c_str(), W_OK) != 0) ||
+      (kind == TargetKind::regular && is_read_only(path)))
     return bad(error, error.texts.output_not_writable, {{"what", what}, {"path", path}});
-  }
+  if (kind == TargetKind::other) return Parsed::ok;
   fs::path directory = fs::path(path).parent_path();
   if (directory.empty()) directory = ".";
   const std::string directory_name = directory.string();
@@ -188,9 +189,20 @@ Parsed check_output_path(std::string_view what, const std::string& path, Refusal
   return Parsed::ok;
 }
 
+// An output that is the key script being run would lose it; the same file under another
+// name (a link) is the same file.
+Parsed check_not_over_keys(std::string_view what, const std::string& path, const HostOptions& host,
+                           Refusal& error) {
+  std::error_code code;
+  if (host.keys_path.empty() || !std::filesystem::equivalent(path, host.keys_path, code))
+    return Parsed::ok;
+  return bad(error, error.texts.output_over_keys,
+             {{"what", what}, {"path", path}, {"keys", host.keys_path}});
+}
+
 Parsed check_outputs(const HostOptions& host, Refusal& error) {
   const CommandLineTexts& texts = error.texts;
-  const std::array<std::pair<std::string_view, const std::string*>, 6> outputs{{
+  std::vector<std::pair<std::string_view, const std::string*>> outputs{{
       {texts.screenshot_name, &host.screenshot_path},
       {texts.transcript_name, &host.transcript_path},
       {texts.port_trace_name, &host.port_trace_path},
@@ -198,15 +210,14 @@ Parsed check_outputs(const HostOptions& host, Refusal& error) {
       {texts.guide_log_name, &host.guide_log_path},
       {texts.record_name, &host.record_path},
   }};
-  for (const auto& [what, path] : outputs)
-    if (!path->empty() && check_output_path(what, *path, error) == Parsed::bad) return Parsed::bad;
-  std::error_code code;
-  if (!host.record_path.empty() && !host.keys_path.empty() &&
-      std::filesystem::equivalent(host.record_path, host.keys_path, code))
-    return bad(error, texts.record_over_keys, {{"path", host.keys_path}});
   for (const std::string& shot_path : host.key_script.shot_paths)
-    if (check_output_path(texts.script_screenshot_name, shot_path, error) == Parsed::bad)
+    outputs.emplace_back(texts.script_screenshot_name, &shot_path);
+  for (const auto& [what, path] : outputs) {
+    if (path->empty()) continue;
+    if (check_output_path(what, *path, error) == Parsed::bad ||
+        check_not_over_keys(what, *path, host, error) == Parsed::bad)
       return Parsed::bad;
+  }
   return Parsed::ok;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "camsim/sim_board.h"
+#include "platform/atomic_file.h"
 
 namespace ccd {
 
@@ -36,7 +37,7 @@ GuideLogFile::~GuideLogFile() {
 // A log is appended to as guiding goes, so it is written in place rather than replaced
 // at the end: a station that stops keeps the rows written so far.
 LogOpen GuideLogFile::open(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = open_in_place(path);
   if (!file_) return LogOpen::failed;
   std::fprintf(file_, "%s%s\n", guide_log_header, sim_ ? guide_log_sim_columns : "");
   failed_ = std::fflush(file_) != 0;

@@ -97,10 +97,19 @@ SessionOpen HostSession::open(VirtualClock& clock, std::string& error) {
   return open_on(clock, error);
 }
 
+// The files replaced at the end are opened first: a start that fails on one of them
+// has not yet emptied a log or a recording, which are written in place.
 SessionOpen HostSession::open_outputs(std::string& error) {
   if (!options_.transcript_path.empty() &&
       transcript_.open_file(options_.transcript_path) == CreateStatus::failed)
     return cannot_create(texts().transcript_name, options_.transcript_path, error);
+  if (!options_.port_trace_path.empty()) {
+    trace_file_ = std::make_unique<AtomicFile>(options_.port_trace_path);
+    if (trace_file_->create() != CreateStatus::created)
+      return cannot_create(texts().port_trace_name, options_.port_trace_path, error);
+    tracing_ = std::make_unique<TracingBus>(*bus_, trace_file_->stream());
+    bus_ = tracing_.get();
+  }
   if (!options_.guide_log_path.empty()) {
     guide_log_ = std::make_unique<GuideLogFile>(sim_.get());
     if (guide_log_->open(options_.guide_log_path) == LogOpen::failed)
@@ -111,13 +120,6 @@ SessionOpen HostSession::open_outputs(std::string& error) {
     const std::string header = recording_header(options_.record_command, std::time(nullptr));
     if (recording_->open(options_.record_path, header) == RecordOpen::failed)
       return cannot_create(texts().record_name, options_.record_path, error);
-  }
-  if (!options_.port_trace_path.empty()) {
-    trace_file_ = std::make_unique<AtomicFile>(options_.port_trace_path);
-    if (trace_file_->create() != CreateStatus::created)
-      return cannot_create(texts().port_trace_name, options_.port_trace_path, error);
-    tracing_ = std::make_unique<TracingBus>(*bus_, trace_file_->stream());
-    bus_ = tracing_.get();
   }
   return SessionOpen::opened;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/atomic_file.h"
 #include "platform/key_script.h"
 
 namespace ccd {
@@ -28,7 +29,7 @@ char comment_character(char c) {
 FileRecordSink::~FileRecordSink() { close(); }
 
 RecordOpen FileRecordSink::open(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = open_in_place(path);
   if (!file_) return RecordOpen::failed;
   struct stat status {};
   rewritable_ = ::fstat(::fileno(file_), &status) == 0 && S_ISREG(status.st_mode);

@@ -323,21 +323,44 @@ TEST_F(HostFiles, ScriptScreenshotsAreCheckedToo) {
   EXPECT_NE(line.error.find("gone"), std::string::npos) << line.error;
 }
 
-// Recording into the script being replayed would lose it; the same file under another
-// name (a link) is the same file.
-TEST_F(HostFiles, RecordingOverTheKeyScriptIsRefused) {
+// Any output written into the script being replayed would lose it; the same file under
+// another name (a link) is the same file.
+TEST_F(HostFiles, OutputsOverTheKeyScriptAreRefused) {
   const std::string keys = write("run.keys", "Down");
   std::filesystem::create_symlink(keys, path("link.keys"));
   for (const std::string& record : {keys, path("link.keys"), path("./run.keys")}) {
     CommandLine line = prepared({"--keys=" + keys, "--record=" + record});
     EXPECT_EQ(line.action, CommandAction::reject) << record;
-    EXPECT_EQ(line.error, "--record would write over the key script " + keys);
+    EXPECT_EQ(line.error, "key recording " + record + " would write over the key script " + keys);
   }
+  for (const char* option : {"--guide-log=", "--transcript=", "--port-trace="}) {
+    CommandLine line = prepared({"--keys=" + keys, option + path("link.keys")});
+    EXPECT_EQ(line.action, CommandAction::reject) << option;
+    EXPECT_NE(line.error.find("would write over the key script " + keys), std::string::npos)
+        << line.error;
+  }
+  const std::string shooting = write("shot.png", "wait:5 shot:" + path("shot.png"));
+  EXPECT_EQ(
+      prepared({"--keys=" + shooting}).error,
+      "script screenshot " + path("shot.png") + " would write over the key script " + shooting);
   CommandLine portuguese = parse_command_line({"--keys=" + keys, "--record=" + keys}, messages_pt);
   prepare_host_files(portuguese);
-  EXPECT_EQ(portuguese.error, "--record gravaria por cima do roteiro de teclas " + keys);
+  EXPECT_EQ(portuguese.error,
+            "gravacao de teclas " + keys + " gravaria por cima do roteiro de teclas " + keys);
   EXPECT_EQ(prepared({"--keys=" + keys, "--record=" + path("new.keys")}).action,
             CommandAction::run);
+}
+
+// A file marked read-only is refused before start-up, even for a station that runs
+// with the rights to write it anyway.
+TEST_F(HostFiles, ReadOnlyOutputFilesAreRefused) {
+  const std::string kept = write("kept.csv", "kept");
+  std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
+  for (const char* option : {"--guide-log=", "--record=", "--port-trace=", "--transcript="}) {
+    CommandLine line = prepared({option + kept});
+    EXPECT_EQ(line.action, CommandAction::reject) << option;
+    EXPECT_NE(line.error.find(kept + " is not writable"), std::string::npos) << line.error;
+  }
 }
 
 TEST_F(HostFiles, OutputsInAReadOnlyDirectoryAreRefused) {

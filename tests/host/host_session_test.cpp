@@ -97,6 +97,21 @@ TEST_F(Session, TranscriptThatCannotBeCreatedStopsTheStart) {
   EXPECT_NE(error.find("gone/t.txt"), std::string::npos) << error;
 }
 
+// A start that fails on a file replaced at the end leaves the files written in place
+// (the guide log, the key recording) as they were.
+TEST_F(Session, FailedStartLeavesTheLogAndTheRecordingAsTheyWere) {
+  testing::write_text(path("guide.csv"), "last night's guiding\n");
+  testing::write_text(path("session.keys"), "Down Enter\n");
+  options_.guide_log_path = path("guide.csv");
+  options_.record_path = path("session.keys");
+  options_.port_trace_path = path("gone/ports.txt");
+  HostSession session(options_);
+  std::string error;
+  EXPECT_EQ(session.open(clock_, error), SessionOpen::failed);
+  EXPECT_EQ(read("guide.csv"), "last night's guiding\n");
+  EXPECT_EQ(read("session.keys"), "Down Enter\n");
+}
+
 struct UncreatedFile {
   const char* name;
   std::string HostOptions::*path;

@@ -184,7 +184,7 @@ constexpr std::array command_line_texts{
     &CommandLineTexts::guide_log_name,
     &CommandLineTexts::record_name,
     &CommandLineTexts::script_screenshot_name,
-    &CommandLineTexts::record_over_keys,
+    &CommandLineTexts::output_over_keys,
     &CommandLineTexts::script_no_such_file,
     &CommandLineTexts::script_not_regular_file,
     &CommandLineTexts::script_unreadable,
