@@ -288,10 +288,15 @@ ScriptLoad parse_key_script(std::string_view text, KeyScript& script, ScriptErro
 ScriptLoad load_key_script(const std::string& path, KeyScript& script, ScriptError& error) {
   error = ScriptError{};
   error.path = path;
+  // Only a name that leads to nothing is "no such file"; one that cannot be looked at
+  // (a link loop, a directory that may not be searched) is unreadable.
   std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code))
-    return file_failure(error, std::filesystem::exists(path, code) ? ScriptFailure::not_regular_file
-                                                                   : ScriptFailure::no_such_file);
+  const std::filesystem::file_status status = std::filesystem::status(path, code);
+  if (status.type() == std::filesystem::file_type::not_found)
+    return file_failure(error, ScriptFailure::no_such_file);
+  if (code) return file_failure(error, ScriptFailure::unreadable);
+  if (!std::filesystem::is_regular_file(status))
+    return file_failure(error, ScriptFailure::not_regular_file);
   std::ifstream file(path, std::ios::binary);
   if (!file) return file_failure(error, ScriptFailure::unreadable);
   file.seekg(0, std::ios::end);

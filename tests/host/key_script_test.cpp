@@ -290,9 +290,14 @@ TEST_F(ScriptFiles, ReportTheFileAndWhatWasWrongWithIt) {
     ScriptFailure failure;
     int line;
   };
+  // Links that lead round in a loop name a file that is there but cannot be reached.
+  std::filesystem::create_symlink("loop2.keys", dir_ / "loop1.keys");
+  std::filesystem::create_symlink("loop1.keys", dir_ / "loop2.keys");
   const std::vector<Case> cases{
       {dir_ / "none.keys", ScriptFailure::no_such_file, 0},
+      {dir_ / "none/run.keys", ScriptFailure::no_such_file, 0},
       {dir_.path(), ScriptFailure::not_regular_file, 0},
+      {dir_ / "loop1.keys", ScriptFailure::unreadable, 0},
       {write("bad.keys", "Enter\nEsc Bogus\n"), ScriptFailure::unknown_token, 2},
   };
   for (const Case& c : cases) {
