@@ -97,6 +97,7 @@ GuideEnd calibrate(Station& s, int16_t x, int16_t y, Frame& frame) {
   s.clock().delay_ms(probe_time_ms);
   if (measure_guide_box(s, frame) != BoardResult::ok) return board_lost(s);
   const uint16_t dark_probe = guide.guide_intensity;
+  const uint16_t dark_background = guide.box_background;
   shutter_open(s.board);
   s.clock().delay_ms(shutter_settle_ms);
   clear_ccd_twice(s.board);
@@ -104,7 +105,8 @@ GuideEnd calibrate(Station& s, int16_t x, int16_t y, Frame& frame) {
   if (measure_guide_box(s, frame) != BoardResult::ok) return board_lost(s);
   const int32_t signal = calibration_signal(guide.guide_intensity, dark_probe);
   guide.calibration_signal = signal;
-  const SignalVerdict verdict = judge_calibration_signal(signal);
+  const SignalVerdict verdict = judge_calibration_signal(
+      signal, box_light_above_dark(signal, guide.box_background, dark_background));
   if (verdict != SignalVerdict::accepted) {
     show_alert(s.terminal, verdict == SignalVerdict::too_dim ? s.text.too_dim : s.text.too_bright);
     shutter_close(s.board);
@@ -283,9 +285,14 @@ int32_t calibration_signal(uint16_t intensity, uint16_t dark_probe) {
   return signal < 1 ? 1 : signal;
 }
 
-SignalVerdict judge_calibration_signal(int32_t signal) {
+int32_t box_light_above_dark(int32_t signal, uint16_t background, uint16_t dark_background) {
+  const int32_t rise = std::max(0, int32_t{background} - int32_t{dark_background});
+  return signal + guide_box_size * guide_box_size * rise;
+}
+
+SignalVerdict judge_calibration_signal(int32_t signal, int32_t light) {
+  if (light > too_bright_limit) return SignalVerdict::too_bright;
   if (signal < too_dim_limit) return SignalVerdict::too_dim;
-  if (signal > too_bright_limit) return SignalVerdict::too_bright;
   return SignalVerdict::accepted;
 }
 

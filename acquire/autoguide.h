@@ -73,7 +73,14 @@ BoardResult measure_guide_box(Station& s, Frame& frame);
 
 // Light above the dark probe as a signed 32-bit difference, at least 1.
 int32_t calibration_signal(uint16_t intensity, uint16_t dark_probe);
-SignalVerdict judge_calibration_signal(int32_t signal);
+// All the light the box took above the dark: the signal above the box's own edge, and
+// the edge's rise over the dark probe's in each of its 64 pixels. A box flooded to its
+// edge (a star far too bright for it, or a bright sky) has almost no light above the
+// edge, yet its pixels fill long before a cycle ends.
+int32_t box_light_above_dark(int32_t signal, uint16_t background, uint16_t dark_background);
+// Too bright when all the light passes the limit, else too dim when the signal is
+// below its limit.
+SignalVerdict judge_calibration_signal(int32_t signal, int32_t light);
 // 65000 / (2 x signal), limited to 1..20: the last steps of a cycle that collect light.
 int16_t guide_steps_for_signal(int32_t signal);
 // Keeps a box of the given extents inside the 165 x 192 frame (corner at least 1).

@@ -153,12 +153,16 @@ TEST_P(CalibrationRefusal, EndsWithTheShutterClosed) {
   EXPECT_TRUE(rig.log().guide_writes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, CalibrationRefusal,
-                         ::testing::Values(RefusalCase{"dark", SimScene::dark, 300000, "Too Dim!"},
-                                           RefusalCase{"faint", SimScene::stars, 5000, "Too Dim!"},
-                                           RefusalCase{"bright", SimScene::stars, 3e7,
-                                                       "Too bright!"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, CalibrationRefusal,
+    ::testing::Values(RefusalCase{"dark", SimScene::dark, 300000, "Too Dim!"},
+                      RefusalCase{"faint", SimScene::stars, 5000, "Too Dim!"},
+                      RefusalCase{"bright", SimScene::stars, 3e7, "Too bright!"},
+                      // a star so bright that it floods the whole box,
+                      // and an evenly lit field with no star at all
+                      RefusalCase{"flooding", SimScene::stars, 3e8, "Too bright!"},
+                      RefusalCase{"flat", SimScene::flat, 300000, "Too bright!"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The box sits two pixels towards higher X of the star, so the star lies towards
 // lower X: the first cycle's measurement asks for guide_axis1_minus. Esc "pressed"

@@ -10,22 +10,36 @@ namespace {
 
 struct SignalCase {
   int32_t signal;
+  int32_t light;  // all the light above the dark, the signal's included
   SignalVerdict verdict;
 };
 
 class CalibrationLimits : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(CalibrationLimits, AcceptsOnlyTheUsefulRange) {
-  EXPECT_EQ(judge_calibration_signal(GetParam().signal), GetParam().verdict) << GetParam().signal;
+  const SignalCase& c = GetParam();
+  EXPECT_EQ(judge_calibration_signal(c.signal, c.light), c.verdict) << c.signal << " " << c.light;
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, CalibrationLimits,
-                         ::testing::Values(SignalCase{1, SignalVerdict::too_dim},
-                                           SignalCase{99, SignalVerdict::too_dim},
-                                           SignalCase{100, SignalVerdict::accepted},
-                                           SignalCase{65000, SignalVerdict::accepted},
-                                           SignalCase{65001, SignalVerdict::too_bright},
-                                           SignalCase{65535, SignalVerdict::too_bright}));
+                         ::testing::Values(SignalCase{1, 1, SignalVerdict::too_dim},
+                                           SignalCase{99, 99, SignalVerdict::too_dim},
+                                           SignalCase{100, 100, SignalVerdict::accepted},
+                                           SignalCase{65000, 65000, SignalVerdict::accepted},
+                                           SignalCase{65001, 65001, SignalVerdict::too_bright},
+                                           SignalCase{65535, 65535, SignalVerdict::too_bright},
+                                           // a faint star on a sky that is still dark enough
+                                           SignalCase{500, 60000, SignalVerdict::accepted},
+                                           // a box flooded to its edge
+                                           SignalCase{1, 65001, SignalVerdict::too_bright},
+                                           SignalCase{500, 250000, SignalVerdict::too_bright}));
+
+TEST(BoxLight, AddsTheEdgesRiseOverTheDarkInEveryPixel) {
+  EXPECT_EQ(box_light_above_dark(2800, 110, 100), 2800 + 64 * 10);
+  EXPECT_EQ(box_light_above_dark(2800, 100, 100), 2800);
+  EXPECT_EQ(box_light_above_dark(2800, 90, 100), 2800);  // an edge darker than the dark adds none
+  EXPECT_EQ(box_light_above_dark(1, 3895, 100), 1 + 64 * 3795);
+}
 
 TEST(CalibrationSignal, IsTheLightAboveTheDarkProbeAndAtLeastOne) {
   EXPECT_EQ(calibration_signal(3000, 200), 2800);
