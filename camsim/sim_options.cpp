@@ -142,7 +142,8 @@ std::string choice_list(const Choice (&choices)[N], std::string_view separator) 
 
 std::string format_default(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
+  // Ten digits: the largest whole-number setting (a 32-bit seed) is shown in full.
+  std::snprintf(text, sizeof text, "%.10g", value);
   return text;
 }
 

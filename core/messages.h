@@ -85,6 +85,7 @@ struct CommandLineTexts {
   const char* script_text_not_printable;
   const char* script_wait_needs_number;
   const char* script_wait_too_long;
+  const char* script_waits_too_long;
   const char* script_key_needs_code;
   const char* script_key_code_out_of_range;
   const char* script_shot_needs_png;

@@ -144,6 +144,9 @@ Parsed apply_long_option(std::string_view text, CommandLine& line, bool& sim_bas
   std::string_view body = text.substr(2);
   size_t equals = body.find('=');
   std::string_view name = body.substr(0, equals);
+  // "--=x" names no option: it is refused as written.
+  if (name.empty() && equals != std::string_view::npos)
+    return bad(error, error.texts.unknown_option, {{"option", body}});
   bool has_value = equals != std::string_view::npos;
   std::string_view value = has_value ? body.substr(equals + 1) : std::string_view();
   if (name.substr(0, 4) == "sim-" && name.size() > 4) {

@@ -31,6 +31,7 @@ const char* script_token_text(const CommandLineTexts& texts, ScriptFailure failu
     case ScriptFailure::text_not_printable: return texts.script_text_not_printable;
     case ScriptFailure::wait_needs_number: return texts.script_wait_needs_number;
     case ScriptFailure::wait_too_long: return texts.script_wait_too_long;
+    case ScriptFailure::waits_too_long: return texts.script_waits_too_long;
     case ScriptFailure::key_needs_code: return texts.script_key_needs_code;
     case ScriptFailure::key_code_out_of_range: return texts.script_key_code_out_of_range;
     case ScriptFailure::shot_needs_png: return texts.script_shot_needs_png;

@@ -188,8 +188,9 @@ class ScriptParser {
       us += static_cast<uint64_t>(c - '0') * scale;
       scale /= 10;
     }
-    if (us > script_wait_limit_us || pending_delay_us_ + us > script_wait_limit_us)
-      return fail(ScriptFailure::wait_too_long, token);
+    if (us > script_wait_limit_us) return fail(ScriptFailure::wait_too_long, token);
+    if (pending_delay_us_ + us > script_wait_limit_us)
+      return fail(ScriptFailure::waits_too_long, token);
     pending_delay_us_ += us;
     return ScriptLoad::loaded;
   }

@@ -71,6 +71,7 @@ enum class ScriptFailure : uint8_t {
   text_not_printable,
   wait_needs_number,
   wait_too_long,
+  waits_too_long,  // the waits before one key add up to more than a day
   key_needs_code,
   key_code_out_of_range,
   shot_needs_png,

@@ -197,6 +197,7 @@ constexpr std::array command_line_texts{
     &CommandLineTexts::script_text_not_printable,
     &CommandLineTexts::script_wait_needs_number,
     &CommandLineTexts::script_wait_too_long,
+    &CommandLineTexts::script_waits_too_long,
     &CommandLineTexts::script_key_needs_code,
     &CommandLineTexts::script_key_code_out_of_range,
     &CommandLineTexts::script_shot_needs_png,

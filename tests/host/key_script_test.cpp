@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"wait_with_unit", "Esc\nwait:10ms", "line 2: wait needs a number"},
         BadScript{"wait_too_long", "wait:86400001", "wait longer than a day"},
         BadScript{"wait_huge", "wait:99999999999999999999", "\"wait:99999999999999999999\""},
-        BadScript{"waits_adding_past_a_day", "wait:86400000 wait:1", "line 1: wait longer"},
+        BadScript{"waits_adding_past_a_day", "wait:86400000 wait:1",
+                  "line 1: waits before one key add up to more than a day \"wait:1\""},
         BadScript{"shot_without_name", "shot:", "shot needs a file name ending in .png"},
         BadScript{"shot_not_png", "shot:screen.bmp", "\"shot:screen.bmp\""},
         BadScript{"shot_only_extension", "shot:.png", "shot needs a file name"},
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"wait_comma_decimal", "wait:1,5", "wait needs a number"},
         BadScript{"wait_fraction_past_a_day", "wait:86400000.001", "wait longer than a day"},
         BadScript{"wait_fractions_adding_past_a_day", "wait:86399999.999 wait:0.002",
-                  "wait longer than a day"}),
+                  "add up to more than a day"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the parser reports of a bad token, for the host to word: its kind, its line and
