@@ -345,6 +345,22 @@ bool is_coordinate_matrix(std::string_view keyword) {
          is_index(keyword.substr(underscore + 1), 1);
 }
 
+// The indexed keywords of a table's columns (TFORMn, and the world coordinates of a
+// column, TCTYPn ... TCROTn) and of the parameters of random groups (PTYPEn, PSCALn,
+// PZEROn): FITS allows them only in those kinds of header, and a verifier rejects any
+// of them in an image's, whatever follows the number (PTYPE1X, TCRVL1AB).
+bool is_other_hdu_keyword(std::string_view keyword) {
+  static constexpr std::string_view roots[] = {
+      "TTYPE", "TFORM", "TBCOL", "TSCAL", "TZERO", "TNULL", "TDISP", "TUNIT", "TDIM",
+      "TCTYP", "TCUNI", "TCRPX", "TCRVL", "TCDLT", "TCROT", "PTYPE", "PSCAL", "PZERO"};
+  for (std::string_view root : roots) {
+    const bool numbered =
+        keyword.size() > root.size() && keyword[root.size()] >= '0' && keyword[root.size()] <= '9';
+    if (numbered && keyword.substr(0, root.size()) == root) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool is_structural_keyword(std::string_view keyword) {
@@ -371,7 +387,7 @@ bool is_structural_keyword(std::string_view keyword) {
   for (std::string_view root : roots) {
     if (has_root(keyword, root)) return true;
   }
-  return is_coordinate_matrix(keyword);
+  return is_coordinate_matrix(keyword) || is_other_hdu_keyword(keyword);
 }
 
 CardFileRead read_header_cards(std::string_view text) {

@@ -39,8 +39,9 @@ bool is_fits_integer(std::string_view text);
 std::string card_keyword(std::string_view card);
 // Keywords that say how the data are laid out or what their numbers mean (SIMPLE,
 // BITPIX, NAXISn, BSCALE, BZERO, BLANK, EXTEND, ...), the world coordinates of the axes
-// (CRVALn, CDELTn, CTYPEn, CRPIXn, PCi_j, ...), a table's layout and checksums: a card
-// file never supplies them.
+// (CRVALn, CDELTn, CTYPEn, CRPIXn, PCi_j, ...), a table's layout and checksums, and the
+// keywords FITS allows only in a table's or random groups' header (TCTYPn, TCRVLn,
+// PTYPEn, PSCALn, PZEROn, ...): a card file never supplies them.
 bool is_structural_keyword(std::string_view keyword);
 
 struct CardFileRead {

@@ -59,8 +59,18 @@ grep -q '^Max=32760  Min=0$' "$work/levelspan.out" || fail "levelspan printed ot
 [ "$(grep -c '^Aviso: linha .* ignorada' "$work/carded.out")" -eq 4 ] ||
   fail "unpackraw names other lines of the card file than its four bad ones"
 "$build/levelspan" "$work/carded.fits" "$work/carded_spanned.fits" >/dev/null
+# Keywords FITS allows only in a table's or random groups' header: each is left out and
+# named, so that the output still verifies.
+cp "$work/image.ccd" "$work/tables.ccd"
+printf '%-80s\n' "PTYPE1  = 'UU'" "PSCAL1  = 2.0" "PZERO1  = 1.0" "TCTYP1  = 'RA---TAN'" \
+  "TCUNI1  = 'deg'" "TCRPX1  = 1.0" "TCRVL1AB= 1.0" "TCDLT1  = 1.0" "TCROT1  = 1.0" \
+  "TFORM1AB= 'I'" >"$work/tables.ccd.hdr"
+"$build/unpackraw" "$work/tables.ccd" "$work/tables.fits" >"$work/tables.out"
+[ "$(grep -c '^Aviso: linha .* descreve os dados$' "$work/tables.out")" -eq 10 ] ||
+  fail "unpackraw copies a table's or random groups' keyword"
 
-for f in image.fits spanned.fits station.fits station_spanned.fits carded.fits carded_spanned.fits; do
+for f in image.fits spanned.fits station.fits station_spanned.fits carded.fits carded_spanned.fits \
+  tables.fits; do
   report=$(fitsverify "$work/$f" || true)
   if ! grep -q 'Verification found [0-9]* warning(s) and 0 error(s)' <<<"$report"; then
     echo "fitsverify rejects $f:" >&2
