@@ -71,19 +71,6 @@ std::string utc_text(int64_t utc_us) {
   return text;
 }
 
-std::optional<int64_t> utc_of(const std::string& text) {
-  std::tm parts{};
-  int milliseconds = 0;
-  const int read =
-      std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d", &parts.tm_year, &parts.tm_mon,
-                  &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &milliseconds);
-  if (read < 6) return std::nullopt;
-  parts.tm_year -= 1900;
-  parts.tm_mon -= 1;
-  const std::time_t seconds = timegm(&parts);
-  return (static_cast<int64_t>(seconds) * 1000 + milliseconds) * 1000;
-}
-
 // HISTORY cards of one line of history, as many as its length needs.
 void add_history_cards(std::string& text, const std::string& line) {
   for (size_t from = 0; from < std::max<size_t>(line.size(), 1); from += history_text_length) {
@@ -121,6 +108,49 @@ size_t digits_at(std::string_view text, size_t at) {
 
 size_t sign_at(std::string_view text, size_t at) {
   return at < text.size() && (text[at] == '+' || text[at] == '-') ? 1 : 0;
+}
+
+// The milliseconds of the digits after a decimal point: the first three, each worth
+// its place (".7" is 700, ".75" 750, ".123" 123, ".1234" 123).
+int milliseconds_of(std::string_view fraction) {
+  const size_t digits = std::min<size_t>(digits_at(fraction, 0), 3);
+  int milliseconds = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    milliseconds = milliseconds * 10 + (i < digits ? fraction[i] - '0' : 0);
+  }
+  return milliseconds;
+}
+
+// The time of day after a date: 'Thh:mm:ss', then an optional fraction of the second
+// (what follows it is not read). Sets the parts and the milliseconds; false when it is
+// no time.
+bool read_time_of_day(const char* text, std::tm& parts, int& milliseconds) {
+  int end = 0;
+  if (std::sscanf(text, "T%2d:%2d:%2d%n", &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &end) < 3) {
+    return false;
+  }
+  milliseconds = text[end] == '.' ? milliseconds_of(text + end + 1) : 0;
+  return true;
+}
+
+// The moment of a DATE-OBS value: 'YYYY-MM-DD' alone (midnight of that day), or followed
+// by a time of day.
+std::optional<int64_t> utc_of(const std::string& text) {
+  std::tm parts{};
+  int date_end = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
+                  &date_end) < 3) {
+    return std::nullopt;
+  }
+  int milliseconds = 0;
+  const char* after_date = text.c_str() + date_end;
+  if (*after_date != '\0' && !read_time_of_day(after_date, parts, milliseconds)) {
+    return std::nullopt;
+  }
+  parts.tm_year -= 1900;
+  parts.tm_mon -= 1;
+  const std::time_t seconds = timegm(&parts);
+  return (static_cast<int64_t>(seconds) * 1000 + milliseconds) * 1000;
 }
 
 // The value field of a value card (after "= "): a quoted string (quotes inside doubled),

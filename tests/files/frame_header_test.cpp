@@ -139,6 +139,39 @@ TEST(FrameHeader, AStartBefore1970KeepsItsMillisecondsAfterTheSecond) {
   EXPECT_EQ(read_header_cards(text).facts.start_utc_us, facts.start_utc_us);
 }
 
+// DATE-OBS as other software writes it: any number of decimals of the second, each
+// worth its place (milliseconds are kept), or the date alone for midnight.
+struct StartCase {
+  const char* value;
+  int64_t after_2000_ms;  // from 2000-01-01T00:00:00
+  friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.value; }
+};
+
+class StartOfExposure : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartOfExposure, ReadsTheFractionAndTheDateAlone) {
+  const std::string card = std::string("DATE-OBS= '") + GetParam().value + "'";
+  const FrameFacts facts = read_header_cards(card).facts;
+  EXPECT_EQ(facts.start_utc_us, (946'684'800'000 + GetParam().after_2000_ms) * 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StartOfExposure,
+    ::testing::Values(
+        StartCase{"2000-01-01T00:00:06.357", 6357}, StartCase{"2000-01-01T00:00:06.7", 6700},
+        StartCase{"2000-01-01T00:00:06.5", 6500}, StartCase{"2000-01-01T00:00:06.75", 6750},
+        StartCase{"2000-01-01T00:00:06.05", 6050}, StartCase{"2000-01-01T00:00:06.123", 6123},
+        StartCase{"2000-01-01T00:00:06.1239", 6123}, StartCase{"2000-01-01T00:00:06.", 6000},
+        StartCase{"2000-01-01T00:00:06", 6000}, StartCase{"2000-01-01T23:59:59.9", 86'399'900},
+        StartCase{"2000-01-02", 86'400'000}, StartCase{"1999-12-31", -86'400'000}));
+
+// A date alone is no longer lost on Save: it is written back as its midnight.
+TEST(FrameHeader, ADateAloneIsSavedAsItsMidnight) {
+  const FrameFacts facts = read_header_cards("DATE-OBS= '2000-01-02'").facts;
+  const std::string saved = header_cards_text(facts);
+  EXPECT_NE(saved.find("DATE-OBS= '2000-01-02T00:00:00.000'"), std::string::npos) << saved;
+}
+
 TEST(FrameHeader, EveryRoleReadsBack) {
   for (FrameRole role : {FrameRole::light, FrameRole::bias, FrameRole::dark, FrameRole::flat}) {
     FrameFacts facts = cooled_light();
