@@ -218,9 +218,12 @@ bool is_station_keyword(const std::string& keyword) {
   return false;
 }
 
-// A number of a card that the station keeps: finite and from 0 to limit.
+// A number of a card that the station keeps: finite and from 0 to limit. FITS may
+// write the exponent after a D, which C reads only after an E.
 std::optional<double> number_in_range(const std::string& value, double limit) {
-  const double number = std::atof(value.c_str());
+  std::string text = value;
+  std::replace(text.begin(), text.end(), 'D', 'E');
+  const double number = std::strtod(text.c_str(), nullptr);
   if (!std::isfinite(number) || number < 0 || number > limit) return std::nullopt;
   return number;
 }

@@ -165,6 +165,30 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"2000-01-01T00:00:06", 6000}, StartCase{"2000-01-01T23:59:59.9", 86'399'900},
         StartCase{"2000-01-02", 86'400'000}, StartCase{"1999-12-31", -86'400'000}));
 
+// EXPTIME as FITS writes numbers, the exponent after an E or a D.
+struct ExposureCase {
+  const char* value;
+  int32_t hundredths;
+  friend void PrintTo(const ExposureCase& c, std::ostream* os) { *os << c.value; }
+};
+
+class ExposureTime : public ::testing::TestWithParam<ExposureCase> {};
+
+TEST_P(ExposureTime, ReadsEitherExponent) {
+  const std::string card = std::string("EXPTIME = ") + GetParam().value;
+  EXPECT_EQ(read_header_cards(card).facts.exposure_hundredths, GetParam().hundredths);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ExposureTime,
+                         ::testing::Values(ExposureCase{"30.5", 3050}, ExposureCase{"1.5E1", 1500},
+                                           ExposureCase{"1.2D2", 12000},
+                                           ExposureCase{"1.2D+2", 12000},
+                                           ExposureCase{"2.5D-1", 25}, ExposureCase{"3D0", 300}));
+
+TEST(FrameHeader, CoolingMinutesReadADExponent) {
+  EXPECT_DOUBLE_EQ(read_header_cards("COOLTIME= 1.25D1").facts.cooler_minutes, 12.5);
+}
+
 // A date alone is no longer lost on Save: it is written back as its midnight.
 TEST(FrameHeader, ADateAloneIsSavedAsItsMidnight) {
   const FrameFacts facts = read_header_cards("DATE-OBS= '2000-01-02'").facts;
