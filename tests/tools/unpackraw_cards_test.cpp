@@ -163,7 +163,7 @@ TEST(CardsToCopy, KeepTheirOrderAndNameTheSkippedLinesByNumber) {
 TEST(CardsToCopy, OfTheStationsOwnCardFileAreAllItsLines) {
   FrameFacts facts;
   facts.exposed = true;
-  facts.exposure_known = true;
+  facts.known = all_known(true);
   facts.exposure_hundredths = 3050;
   facts.start_utc_us = 946'684'800'000'000 + 6'357'000;
   facts.cooler_on = true;
