@@ -42,7 +42,6 @@ void record_exposure(Station& s, const Frame& frame, FrameRole role, int32_t exp
   FrameFacts facts;
   facts.role = role;
   facts.exposed = true;
-  facts.exposure_known = true;
   facts.exposure_hundredths = exposure_hundredths;
   facts.start_utc_us = s.clock().utc_origin_us() + static_cast<int64_t>(start_us);
   facts.cooler_on = s.settings.cooler != 0;
@@ -50,6 +49,7 @@ void record_exposure(Station& s, const Frame& frame, FrameRole role, int32_t exp
     facts.cooler_minutes = static_cast<double>(start_us - s.cooler_on_at_us) / 60e6;
   facts.antibloom_on = s.settings.antibloom != 0;
   facts.simulated_board = s.options.simulated_board;
+  facts.known = all_known(facts.cooler_on);
   add_history(facts, std::string(role_name(role)) + " " + seconds_text(exposure_hundredths) +
                          " read from the chip");
   s.frames.facts_of(number) = std::move(facts);

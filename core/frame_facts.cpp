@@ -14,6 +14,19 @@ std::string_view role_name(FrameRole role) {
   return "LIGHT";
 }
 
+KnownFacts all_known(bool cooler_on) {
+  KnownFacts known;
+  known.exposure_time = true;
+  known.start = true;
+  known.role = true;
+  known.instrument = true;
+  known.board = true;
+  known.cooler = true;
+  known.cooler_minutes = cooler_on;
+  known.antibloom = true;
+  return known;
+}
+
 void add_history(FrameFacts& facts, std::string line) { facts.history.push_back(std::move(line)); }
 
 }  // namespace ccd

@@ -15,15 +15,31 @@ enum class FrameRole { light, bias, dark, flat };
 // The FITS IMAGETYP value of a role: LIGHT, BIAS, DARK or FLAT.
 std::string_view role_name(FrameRole role);
 
+// Which of the exposure's facts below are known, one flag each: all of them for a frame
+// read from the chip (the cooling minutes while the cooler is on), those its card file
+// gave for a loaded image, none for an image loaded without one. A frame's card file
+// claims the known ones only.
+struct KnownFacts {
+  bool exposure_time = false;
+  bool start = false;
+  bool role = false;
+  bool instrument = false;
+  bool board = false;
+  bool cooler = false;
+  bool cooler_minutes = false;
+  bool antibloom = false;
+  bool operator==(const KnownFacts&) const = default;
+};
+
+// Every fact of an exposure known, as when it was read from the chip.
+KnownFacts all_known(bool cooler_on);
+
 struct FrameFacts {
   FrameRole role = FrameRole::light;
   // Whether the frame holds a picture from the chip or a file; the frames filled at
   // start-up (zeros, the neutral flat) hold none.
   bool exposed = false;
-  // Whether the exposure's time, start, frame type and camera state below are known:
-  // read from the chip, or from a card file. An image loaded without one has them
-  // unknown, and its card file then claims none of them.
-  bool exposure_known = false;
+  KnownFacts known;
   int32_t exposure_hundredths = 0;
   // UTC start of the exposure, microseconds since 1970-01-01T00:00:00.
   int64_t start_utc_us = 0;

@@ -71,19 +71,6 @@ std::string utc_text(int64_t utc_us) {
   return text;
 }
 
-std::optional<int64_t> utc_of(const std::string& text) {
-  std::tm parts{};
-  int milliseconds = 0;
-  const int read =
-      std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d", &parts.tm_year, &parts.tm_mon,
-                  &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &milliseconds);
-  if (read < 6) return std::nullopt;
-  parts.tm_year -= 1900;
-  parts.tm_mon -= 1;
-  const std::time_t seconds = timegm(&parts);
-  return (static_cast<int64_t>(seconds) * 1000 + milliseconds) * 1000;
-}
-
 // HISTORY cards of one line of history, as many as its length needs.
 void add_history_cards(std::string& text, const std::string& line) {
   for (size_t from = 0; from < std::max<size_t>(line.size(), 1); from += history_text_length) {
@@ -121,6 +108,49 @@ size_t digits_at(std::string_view text, size_t at) {
 
 size_t sign_at(std::string_view text, size_t at) {
   return at < text.size() && (text[at] == '+' || text[at] == '-') ? 1 : 0;
+}
+
+// The milliseconds of the digits after a decimal point: the first three, each worth
+// its place (".7" is 700, ".75" 750, ".123" 123, ".1234" 123).
+int milliseconds_of(std::string_view fraction) {
+  const size_t digits = std::min<size_t>(digits_at(fraction, 0), 3);
+  int milliseconds = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    milliseconds = milliseconds * 10 + (i < digits ? fraction[i] - '0' : 0);
+  }
+  return milliseconds;
+}
+
+// The time of day after a date: 'Thh:mm:ss', then an optional fraction of the second
+// (what follows it is not read). Sets the parts and the milliseconds; false when it is
+// no time.
+bool read_time_of_day(const char* text, std::tm& parts, int& milliseconds) {
+  int end = 0;
+  if (std::sscanf(text, "T%2d:%2d:%2d%n", &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &end) < 3) {
+    return false;
+  }
+  milliseconds = text[end] == '.' ? milliseconds_of(text + end + 1) : 0;
+  return true;
+}
+
+// The moment of a DATE-OBS value: 'YYYY-MM-DD' alone (midnight of that day), or followed
+// by a time of day.
+std::optional<int64_t> utc_of(const std::string& text) {
+  std::tm parts{};
+  int date_end = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
+                  &date_end) < 3) {
+    return std::nullopt;
+  }
+  int milliseconds = 0;
+  const char* after_date = text.c_str() + date_end;
+  if (*after_date != '\0' && !read_time_of_day(after_date, parts, milliseconds)) {
+    return std::nullopt;
+  }
+  parts.tm_year -= 1900;
+  parts.tm_mon -= 1;
+  const std::time_t seconds = timegm(&parts);
+  return (static_cast<int64_t>(seconds) * 1000 + milliseconds) * 1000;
 }
 
 // The value field of a value card (after "= "): a quoted string (quotes inside doubled),
@@ -177,90 +207,176 @@ std::optional<FrameRole> role_of(const std::string& name) {
   return std::nullopt;
 }
 
-// The cards of the station's own facts; they are never kept as other cards, so that a
-// card file read and saved again holds each of them once.
-bool is_station_keyword(const std::string& keyword) {
-  static constexpr std::string_view names[] = {"EXPTIME", "DATE-OBS", "IMAGETYP", "INSTRUME",
-                                               "BOARD",   "COOLER",   "COOLTIME", "ANTIBLOM"};
-  for (std::string_view name : names) {
-    if (keyword == name) return true;
-  }
-  return false;
-}
-
-// A number of a card that the station keeps: finite and from 0 to limit.
+// A number of a card that the station keeps: a FITS number, finite and from 0 to limit.
+// FITS may write the exponent after a D, which C reads only after an E.
 std::optional<double> number_in_range(const std::string& value, double limit) {
-  const double number = std::atof(value.c_str());
+  if (!is_fits_number(value)) return std::nullopt;
+  std::string text = value;
+  std::replace(text.begin(), text.end(), 'D', 'E');
+  const double number = std::strtod(text.c_str(), nullptr);
   if (!std::isfinite(number) || number < 0 || number > limit) return std::nullopt;
   return number;
+}
+
+std::optional<bool> on_off_of(const std::string& value) {
+  const std::string word = upper(value);
+  if (word != "ON" && word != "OFF") return std::nullopt;
+  return word == "ON";
 }
 
 // The longest exposure a frame's facts hold: 32-bit hundredths of a second.
 constexpr double longest_exposure_s = 21'474'836.47;
 constexpr double longest_cooling_minutes = 1e9;
 
-// Takes the value of a card the station interprets; false when the value does not fit.
-bool take_known_card(FrameFacts& facts, const std::string& keyword, const std::string& value) {
-  if (keyword == "EXPTIME") {
-    const std::optional<double> seconds = number_in_range(value, longest_exposure_s);
-    if (!seconds) return false;
-    facts.exposure_hundredths = static_cast<int32_t>(std::lround(*seconds * 100));
-  } else if (keyword == "DATE-OBS") {
-    const std::optional<int64_t> utc = utc_of(value);
-    if (!utc) return false;
-    facts.start_utc_us = *utc;
-  } else if (keyword == "IMAGETYP") {
-    const std::optional<FrameRole> role = role_of(value);
-    if (!role) return false;
-    facts.role = *role;
-  } else if (keyword == "COOLER") {
-    facts.cooler_on = upper(value) == "ON";
-  } else if (keyword == "COOLTIME") {
-    const std::optional<double> minutes = number_in_range(value, longest_cooling_minutes);
-    if (!minutes) return false;
-    facts.cooler_minutes = *minutes;
-  } else if (keyword == "ANTIBLOM") {
-    facts.antibloom_on = upper(value) == "ON";
-  } else if (keyword == "BOARD") {
-    facts.simulated_board = upper(value) != "REAL";
-  } else if (keyword != "INSTRUME") {
-    return false;
-  }
+// Each take_ function takes the value of its card into the facts; false, with the facts
+// as they were, when the value does not read as that fact.
+bool take_exposure_time(FrameFacts& facts, const std::string& value) {
+  const std::optional<double> seconds = number_in_range(value, longest_exposure_s);
+  if (seconds) facts.exposure_hundredths = static_cast<int32_t>(std::lround(*seconds * 100));
+  return seconds.has_value();
+}
+
+bool take_start(FrameFacts& facts, const std::string& value) {
+  const std::optional<int64_t> utc = utc_of(value);
+  if (utc) facts.start_utc_us = *utc;
+  return utc.has_value();
+}
+
+bool take_role(FrameFacts& facts, const std::string& value) {
+  const std::optional<FrameRole> role = role_of(value);
+  if (role) facts.role = *role;
+  return role.has_value();
+}
+
+// Only this station's camera is a fact of the station; another camera's name is kept as
+// it was written.
+bool take_instrument(FrameFacts&, const std::string& value) {
+  return upper(value) == instrument_name;
+}
+
+bool take_board(FrameFacts& facts, const std::string& value) {
+  const std::string name = upper(value);
+  if (name != "SIMULATED" && name != "REAL") return false;
+  facts.simulated_board = name == "SIMULATED";
   return true;
 }
 
+bool take_cooler(FrameFacts& facts, const std::string& value) {
+  const std::optional<bool> on = on_off_of(value);
+  if (on) facts.cooler_on = *on;
+  return on.has_value();
+}
+
+bool take_cooler_minutes(FrameFacts& facts, const std::string& value) {
+  const std::optional<double> minutes = number_in_range(value, longest_cooling_minutes);
+  if (minutes) facts.cooler_minutes = *minutes;
+  return minutes.has_value();
+}
+
+bool take_antibloom(FrameFacts& facts, const std::string& value) {
+  const std::optional<bool> on = on_off_of(value);
+  if (on) facts.antibloom_on = *on;
+  return on.has_value();
+}
+
+// The card_ functions make the card Save writes of a known fact.
+std::string exposure_time_card(const FrameFacts& facts) {
+  return value_card("EXPTIME", fixed(facts.exposure_hundredths / 100.0, 2),
+                    "exposure time in seconds");
+}
+
+std::string start_card(const FrameFacts& facts) {
+  return string_card("DATE-OBS", utc_text(facts.start_utc_us), "UTC start of exposure");
+}
+
+std::string role_card(const FrameFacts& facts) {
+  return string_card("IMAGETYP", role_name(facts.role), "frame type");
+}
+
+std::string instrument_card(const FrameFacts&) {
+  return string_card("INSTRUME", instrument_name, "camera");
+}
+
+std::string board_card(const FrameFacts& facts) {
+  return string_card("BOARD", facts.simulated_board ? "SIMULATED" : "REAL",
+                     "camera board that took the frame");
+}
+
+std::string cooler_card(const FrameFacts& facts) {
+  return string_card("COOLER", on_off(facts.cooler_on), "CCD cooler");
+}
+
+std::string cooler_minutes_card(const FrameFacts& facts) {
+  return value_card("COOLTIME", fixed(facts.cooler_minutes, 1), "minutes since the cooler went on");
+}
+
+std::string antibloom_card(const FrameFacts& facts) {
+  return string_card("ANTIBLOM", on_off(facts.antibloom_on), "antiblooming");
+}
+
+// One row for each card of the station's own facts, in the order Save writes them.
+struct StationCard {
+  std::string_view keyword;
+  bool KnownFacts::*known;
+  bool (*take)(FrameFacts&, const std::string& value);
+  std::string (*card)(const FrameFacts&);
+};
+
+constexpr StationCard station_cards[] = {
+    {"EXPTIME", &KnownFacts::exposure_time, take_exposure_time, exposure_time_card},
+    {"DATE-OBS", &KnownFacts::start, take_start, start_card},
+    {"IMAGETYP", &KnownFacts::role, take_role, role_card},
+    {"INSTRUME", &KnownFacts::instrument, take_instrument, instrument_card},
+    {"BOARD", &KnownFacts::board, take_board, board_card},
+    {"COOLER", &KnownFacts::cooler, take_cooler, cooler_card},
+    {"COOLTIME", &KnownFacts::cooler_minutes, take_cooler_minutes, cooler_minutes_card},
+    {"ANTIBLOM", &KnownFacts::antibloom, take_antibloom, antibloom_card},
+};
+
+const StationCard* station_card(std::string_view keyword) {
+  for (const StationCard& row : station_cards) {
+    if (row.keyword == keyword) return &row;
+  }
+  return nullptr;
+}
+
+// Whether a card of the station's own facts reads as its fact, which it then sets.
+bool takes_fact(FrameFacts& facts, const StationCard& row, const std::string& card) {
+  if (!has_value_indicator(card)) return false;
+  const std::optional<std::string> value = card_value(std::string_view(card).substr(10));
+  if (!value || !row.take(facts, *value)) return false;
+  facts.known.*row.known = true;
+  return true;
+}
+
+// A card of one of the station's facts that does not read as it is kept among the other
+// cards as it was written, unless another card of the keyword gave the fact: then Save
+// writes the keyword once.
 void take_card(FrameFacts& facts, const std::string& card) {
   const std::string keyword = card_keyword(card);
   if (keyword == "HISTORY") {
     add_history(facts, trimmed(std::string_view(card).substr(keyword_length)));
     return;
   }
-  if (is_station_keyword(keyword)) {
-    // One of the station's own facts: taken when it reads right, dropped otherwise.
-    if (!has_value_indicator(card)) return;
-    const std::optional<std::string> value = card_value(std::string_view(card).substr(10));
-    if (value && take_known_card(facts, keyword, *value)) facts.exposure_known = true;
-    return;
-  }
+  const StationCard* row = station_card(keyword);
+  if (row && takes_fact(facts, *row, card)) return;
   facts.other_cards.push_back(padded(card));
 }
 
-// The cards of the exposure's facts, when they are known.
+// The cards kept of a station fact that another card gave after all.
+void drop_cards_of_known_facts(FrameFacts& facts) {
+  std::erase_if(facts.other_cards, [&](const std::string& card) {
+    const StationCard* row = station_card(card_keyword(card));
+    return row && facts.known.*row->known;
+  });
+}
+
+// The cards of the exposure's facts that are known.
 std::vector<std::string> exposure_cards(const FrameFacts& facts) {
   std::vector<std::string> cards;
-  if (!facts.exposure_known) return cards;
-  cards.push_back(value_card("EXPTIME", fixed(facts.exposure_hundredths / 100.0, 2),
-                             "exposure time in seconds"));
-  cards.push_back(string_card("DATE-OBS", utc_text(facts.start_utc_us), "UTC start of exposure"));
-  cards.push_back(string_card("IMAGETYP", role_name(facts.role), "frame type"));
-  cards.push_back(string_card("INSTRUME", instrument_name, "camera"));
-  cards.push_back(string_card("BOARD", facts.simulated_board ? "SIMULATED" : "REAL",
-                              "camera board that took the frame"));
-  cards.push_back(string_card("COOLER", on_off(facts.cooler_on), "CCD cooler"));
-  if (facts.cooler_on)
-    cards.push_back(
-        value_card("COOLTIME", fixed(facts.cooler_minutes, 1), "minutes since the cooler went on"));
-  cards.push_back(string_card("ANTIBLOM", on_off(facts.antibloom_on), "antiblooming"));
+  for (const StationCard& row : station_cards) {
+    if (facts.known.*row.known) cards.push_back(row.card(facts));
+  }
   return cards;
 }
 
@@ -345,6 +461,22 @@ bool is_coordinate_matrix(std::string_view keyword) {
          is_index(keyword.substr(underscore + 1), 1);
 }
 
+// The indexed keywords of a table's columns (TFORMn, and the world coordinates of a
+// column, TCTYPn ... TCROTn) and of the parameters of random groups (PTYPEn, PSCALn,
+// PZEROn): FITS allows them only in those kinds of header, and a verifier rejects any
+// of them in an image's, whatever follows the number (PTYPE1X, TCRVL1AB).
+bool is_other_hdu_keyword(std::string_view keyword) {
+  static constexpr std::string_view roots[] = {
+      "TTYPE", "TFORM", "TBCOL", "TSCAL", "TZERO", "TNULL", "TDISP", "TUNIT", "TDIM",
+      "TCTYP", "TCUNI", "TCRPX", "TCRVL", "TCDLT", "TCROT", "PTYPE", "PSCAL", "PZERO"};
+  for (std::string_view root : roots) {
+    const bool numbered =
+        keyword.size() > root.size() && keyword[root.size()] >= '0' && keyword[root.size()] <= '9';
+    if (numbered && keyword.substr(0, root.size()) == root) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool is_structural_keyword(std::string_view keyword) {
@@ -371,7 +503,7 @@ bool is_structural_keyword(std::string_view keyword) {
   for (std::string_view root : roots) {
     if (has_root(keyword, root)) return true;
   }
-  return is_coordinate_matrix(keyword);
+  return is_coordinate_matrix(keyword) || is_other_hdu_keyword(keyword);
 }
 
 CardFileRead read_header_cards(std::string_view text) {
@@ -393,6 +525,7 @@ CardFileRead read_header_cards(std::string_view text) {
     }
     take_card(result.facts, std::string(line.substr(0, last + 1)));
   }
+  drop_cards_of_known_facts(result.facts);
   return result;
 }
 

@@ -17,9 +17,11 @@ inline constexpr size_t fits_card_length = 80;
 inline constexpr const char* header_file_suffix = ".hdr";
 inline constexpr const char* instrument_name = "MORVA 2";
 
-// The card file of a frame: EXPTIME, DATE-OBS (when it was exposed), IMAGETYP,
-// INSTRUME, BOARD, COOLER, COOLTIME, ANTIBLOM, the cards kept from a loaded file, then
-// its history as HISTORY cards. Every line is exactly 80 characters.
+// The card file of a frame: of EXPTIME, DATE-OBS, IMAGETYP, INSTRUME, BOARD, COOLER,
+// COOLTIME and ANTIBLOM, in this order, those whose facts are known (all of them for a
+// frame read from the chip, COOLTIME with the cooler on; those its card file gave for
+// a loaded image), the cards kept from a loaded file, then its history as HISTORY
+// cards. Every line is exactly 80 characters.
 std::string header_cards_text(const FrameFacts& facts);
 
 // Whether a line is a FITS header card this station writes or keeps: at most 80
@@ -39,8 +41,9 @@ bool is_fits_integer(std::string_view text);
 std::string card_keyword(std::string_view card);
 // Keywords that say how the data are laid out or what their numbers mean (SIMPLE,
 // BITPIX, NAXISn, BSCALE, BZERO, BLANK, EXTEND, ...), the world coordinates of the axes
-// (CRVALn, CDELTn, CTYPEn, CRPIXn, PCi_j, ...), a table's layout and checksums: a card
-// file never supplies them.
+// (CRVALn, CDELTn, CTYPEn, CRPIXn, PCi_j, ...), a table's layout and checksums, and the
+// keywords FITS allows only in a table's or random groups' header (TCTYPn, TCRVLn,
+// PTYPEn, PSCALn, PZEROn, ...): a card file never supplies them.
 bool is_structural_keyword(std::string_view keyword);
 
 struct CardFileRead {
@@ -49,8 +52,10 @@ struct CardFileRead {
   std::vector<int> skipped_lines;
 };
 
-// The facts of a card file's text; cards the station does not interpret are kept in
-// other_cards, padded to 80 characters.
+// The facts of a card file's text, each one known that a card gave. Cards the station
+// does not interpret are kept in other_cards, padded to 80 characters, and so is a card
+// of one of its facts whose value does not read as the fact (EXPTIME = 'abc'), unless
+// another card of that keyword gave the fact.
 CardFileRead read_header_cards(std::string_view text);
 
 // The card file's path beside an image's path.

@@ -115,6 +115,29 @@ TEST_F(FrameFactsTest, FactsSurviveSaveAndLoad) {
   EXPECT_EQ(loaded.history.back(), "loaded from m42.ccd");
 }
 
+// A card file that names the camera and nothing of the exposure: the image saved again
+// claims no exposure time, start, frame type or camera state.
+TEST_F(FrameFactsTest, ALoadedCardFileGivesOnlyTheFactsItHas) {
+  ScratchDirectory dir;
+  s().settings.image_path = dir.path() + "/";
+  testing::write_bytes(dir / "m42.ccd", std::vector<uint8_t>(47520, 0x11));
+  testing::write_text(dir / "m42.ccd.hdr", "INSTRUME= 'MORVA 2'\nEXPTIME = 'long'\n");
+  rig.type("m42.ccd");
+  rig.keys({key::enter});
+  load_image_command(s());
+  rig.type("again.ccd");
+  rig.keys({key::enter});
+  save_image_command(s());
+  std::string expected = "INSTRUME= 'MORVA 2 '           / camera";
+  expected.resize(fits_card_length, ' ');
+  std::string kept = "EXPTIME = 'long'";
+  kept.resize(fits_card_length, ' ');
+  std::string history = "HISTORY loaded from m42.ccd";
+  history.resize(fits_card_length, ' ');
+  EXPECT_EQ(testing::read_text(dir / "again.ccd.hdr"),
+            expected + "\n" + kept + "\n" + history + "\n");
+}
+
 TEST_F(FrameFactsTest, AnImageWithoutCardsLoadsAsBefore) {
   ScratchDirectory dir;
   s().settings.image_path = dir.path() + "/";

@@ -31,7 +31,7 @@ FrameFacts cooled_light() {
   FrameFacts facts;
   facts.role = FrameRole::light;
   facts.exposed = true;
-  facts.exposure_known = true;
+  facts.known = all_known(true);
   facts.exposure_hundredths = 3050;
   facts.start_utc_us = 946'684'800'000'000 + 6'357'000;  // 2000-01-01T00:00:06.357
   facts.cooler_on = true;
@@ -66,6 +66,7 @@ TEST(FrameHeader, CardsAreEightyCharactersInFixedFormat) {
 TEST(FrameHeader, AnIdleCoolerHasNoMinutes) {
   FrameFacts facts = cooled_light();
   facts.cooler_on = false;
+  facts.known = all_known(false);
   const std::string text = header_cards_text(facts);
   EXPECT_EQ(text.find("COOLTIME"), std::string::npos);
   EXPECT_NE(text.find("COOLER  = 'OFF     '"), std::string::npos);
@@ -82,26 +83,97 @@ TEST(FrameHeader, UnknownExposureFactsAreNotMadeUp) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(trimmed_right(lines[0]), "OBJECT  = 'M 42'");
   EXPECT_EQ(lines[1], padded_history("loaded from M42.PIC"));
-  EXPECT_FALSE(read_header_cards(header_cards_text(facts)).facts.exposure_known);
+  EXPECT_EQ(read_header_cards(header_cards_text(facts)).facts.known, KnownFacts{});
 }
 
-// The station's own cards read once: a bad value is dropped, not kept as another card
-// that the next save would write beside the station's own.
-TEST(FrameHeader, StationCardsWithBadValuesAreDroppedNotRepeated) {
+// The station's own cards read once: a value that does not read as its fact is kept
+// as it was written, among the other cards, unless another card of the keyword gave the
+// fact; the next save then writes each keyword once.
+TEST(FrameHeader, StationCardsWithBadValuesAreKeptButNeverRepeated) {
   const CardFileRead read = read_header_cards(
       "EXPTIME = 30.5\nDATE-OBS= 'last night'\nCOOLTIME= -4.0\nIMAGETYP= 'SKY'\n"
       "EXPTIME = 1E+30\nOBJECT  = 'M 42'\n");
   const FrameFacts& f = read.facts;
-  EXPECT_TRUE(f.exposure_known);
+  KnownFacts exposure_time_only;
+  exposure_time_only.exposure_time = true;
+  EXPECT_EQ(f.known, exposure_time_only);
   EXPECT_EQ(f.exposure_hundredths, 3050);
   EXPECT_EQ(f.start_utc_us, 0);
   EXPECT_DOUBLE_EQ(f.cooler_minutes, 0.0);
   EXPECT_EQ(f.role, FrameRole::light);
-  ASSERT_EQ(f.other_cards.size(), 1u);
-  EXPECT_EQ(trimmed_right(f.other_cards[0]), "OBJECT  = 'M 42'");
+  std::vector<std::string> kept;
+  for (const std::string& card : f.other_cards) kept.push_back(trimmed_right(card));
+  EXPECT_EQ(kept, (std::vector<std::string>{"DATE-OBS= 'last night'", "COOLTIME= -4.0",
+                                            "IMAGETYP= 'SKY'", "OBJECT  = 'M 42'"}));
   const std::string saved = header_cards_text(f);
   EXPECT_EQ(saved.find("EXPTIME"), saved.rfind("EXPTIME")) << saved;
   EXPECT_EQ(saved.find("DATE-OBS"), saved.rfind("DATE-OBS")) << saved;
+}
+
+// A card file gives the facts it has and no others: Save writes back those it gave, and
+// a card of a station keyword whose value does not read as the fact as it was written,
+// never a default in its place.
+struct SavedAgainCase {
+  std::string what;
+  std::string card_file;
+  std::vector<std::string> saved;  // the cards Save writes, without trailing spaces
+  friend void PrintTo(const SavedAgainCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class SavedAgain : public ::testing::TestWithParam<SavedAgainCase> {};
+
+TEST_P(SavedAgain, WritesOnlyTheFactsItGave) {
+  std::vector<std::string> saved;
+  for (const std::string& line :
+       lines_of(header_cards_text(read_header_cards(GetParam().card_file).facts))) {
+    EXPECT_EQ(line.size(), fits_card_length) << line;
+    saved.push_back(trimmed_right(line));
+  }
+  EXPECT_EQ(saved, GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CardFiles, SavedAgain,
+    ::testing::Values(
+        SavedAgainCase{
+            "instrument_alone", "INSTRUME= 'MORVA 2'", {"INSTRUME= 'MORVA 2 '           / camera"}},
+        SavedAgainCase{"another_instrument", "INSTRUME= 'ST-7'", {"INSTRUME= 'ST-7'"}},
+        SavedAgainCase{"exposure_time_alone",
+                       "EXPTIME = 30.5",
+                       {"EXPTIME =                30.50 / exposure time in seconds"}},
+        SavedAgainCase{"exposure_time_as_text", "EXPTIME = 'abc'", {"EXPTIME = 'abc'"}},
+        SavedAgainCase{"exposure_time_logical", "EXPTIME = T / yes", {"EXPTIME = T / yes"}},
+        SavedAgainCase{"exposure_time_empty", "EXPTIME =", {"EXPTIME ="}},
+        SavedAgainCase{"exposure_time_commentary", "EXPTIME   30 s", {"EXPTIME   30 s"}},
+        SavedAgainCase{"unread_then_read",
+                       "EXPTIME = 'abc'\nEXPTIME = 2.5",
+                       {"EXPTIME =                 2.50 / exposure time in seconds"}},
+        SavedAgainCase{"cooler_minutes_alone",
+                       "COOLTIME= 12.5",
+                       {"COOLTIME=                 12.5 / minutes since the cooler went on"}},
+        SavedAgainCase{"cooler_and_antiblooming_words",
+                       "COOLER  = 'off'\nANTIBLOM= 'MAYBE'",
+                       {"COOLER  = 'OFF     '           / CCD cooler", "ANTIBLOM= 'MAYBE'"}},
+        SavedAgainCase{"boards",
+                       "BOARD   = 'real'\nBOARD   = 'XYZ'",
+                       {"BOARD   = 'REAL    '           / camera board that took the frame"}},
+        SavedAgainCase{"unknown_board", "BOARD   = 'XYZ'", {"BOARD   = 'XYZ'"}},
+        SavedAgainCase{"start_and_role",
+                       "IMAGETYP= 'dark'\nDATE-OBS= '2000-01-01T00:00:06.357'",
+                       {"DATE-OBS= '2000-01-01T00:00:06.357' / UTC start of exposure",
+                        "IMAGETYP= 'DARK    '           / frame type"}}),
+    [](const auto& info) { return info.param.what; });
+
+// The card file of an exposure is read back into one that saves to the same text.
+TEST(FrameHeader, AnExposuresCardFileSavesAgainUnchanged) {
+  for (bool cooler_on : {true, false}) {
+    FrameFacts facts = cooled_light();
+    facts.cooler_on = cooler_on;
+    facts.known = all_known(cooler_on);
+    facts.other_cards = {"OBJECT  = 'M 42    '"};
+    const std::string text = header_cards_text(facts);
+    EXPECT_EQ(header_cards_text(read_header_cards(text).facts), text) << cooler_on;
+  }
 }
 
 TEST(FrameHeader, LongHistoryLinesContinueOnTheNextCard) {
@@ -137,6 +209,63 @@ TEST(FrameHeader, AStartBefore1970KeepsItsMillisecondsAfterTheSecond) {
   const std::string text = header_cards_text(facts);
   EXPECT_NE(text.find("DATE-OBS= '1969-12-31T23:59:59.500'"), std::string::npos) << text;
   EXPECT_EQ(read_header_cards(text).facts.start_utc_us, facts.start_utc_us);
+}
+
+// DATE-OBS as other software writes it: any number of decimals of the second, each
+// worth its place (milliseconds are kept), or the date alone for midnight.
+struct StartCase {
+  const char* value;
+  int64_t after_2000_ms;  // from 2000-01-01T00:00:00
+  friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.value; }
+};
+
+class StartOfExposure : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartOfExposure, ReadsTheFractionAndTheDateAlone) {
+  const std::string card = std::string("DATE-OBS= '") + GetParam().value + "'";
+  const FrameFacts facts = read_header_cards(card).facts;
+  EXPECT_EQ(facts.start_utc_us, (946'684'800'000 + GetParam().after_2000_ms) * 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StartOfExposure,
+    ::testing::Values(
+        StartCase{"2000-01-01T00:00:06.357", 6357}, StartCase{"2000-01-01T00:00:06.7", 6700},
+        StartCase{"2000-01-01T00:00:06.5", 6500}, StartCase{"2000-01-01T00:00:06.75", 6750},
+        StartCase{"2000-01-01T00:00:06.05", 6050}, StartCase{"2000-01-01T00:00:06.123", 6123},
+        StartCase{"2000-01-01T00:00:06.1239", 6123}, StartCase{"2000-01-01T00:00:06.", 6000},
+        StartCase{"2000-01-01T00:00:06", 6000}, StartCase{"2000-01-01T23:59:59.9", 86'399'900},
+        StartCase{"2000-01-02", 86'400'000}, StartCase{"1999-12-31", -86'400'000}));
+
+// EXPTIME as FITS writes numbers, the exponent after an E or a D.
+struct ExposureCase {
+  const char* value;
+  int32_t hundredths;
+  friend void PrintTo(const ExposureCase& c, std::ostream* os) { *os << c.value; }
+};
+
+class ExposureTime : public ::testing::TestWithParam<ExposureCase> {};
+
+TEST_P(ExposureTime, ReadsEitherExponent) {
+  const std::string card = std::string("EXPTIME = ") + GetParam().value;
+  EXPECT_EQ(read_header_cards(card).facts.exposure_hundredths, GetParam().hundredths);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ExposureTime,
+                         ::testing::Values(ExposureCase{"30.5", 3050}, ExposureCase{"1.5E1", 1500},
+                                           ExposureCase{"1.2D2", 12000},
+                                           ExposureCase{"1.2D+2", 12000},
+                                           ExposureCase{"2.5D-1", 25}, ExposureCase{"3D0", 300}));
+
+TEST(FrameHeader, CoolingMinutesReadADExponent) {
+  EXPECT_DOUBLE_EQ(read_header_cards("COOLTIME= 1.25D1").facts.cooler_minutes, 12.5);
+}
+
+// A date alone is no longer lost on Save: it is written back as its midnight.
+TEST(FrameHeader, ADateAloneIsSavedAsItsMidnight) {
+  const FrameFacts facts = read_header_cards("DATE-OBS= '2000-01-02'").facts;
+  const std::string saved = header_cards_text(facts);
+  EXPECT_NE(saved.find("DATE-OBS= '2000-01-02T00:00:00.000'"), std::string::npos) << saved;
 }
 
 TEST(FrameHeader, EveryRoleReadsBack) {

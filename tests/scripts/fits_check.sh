@@ -59,8 +59,25 @@ grep -q '^Max=32760  Min=0$' "$work/levelspan.out" || fail "levelspan printed ot
 [ "$(grep -c '^Aviso: linha .* ignorada' "$work/carded.out")" -eq 4 ] ||
   fail "unpackraw names other lines of the card file than its four bad ones"
 "$build/levelspan" "$work/carded.fits" "$work/carded_spanned.fits" >/dev/null
+# Keywords FITS allows only in a table's or random groups' header: each is left out and
+# named, so that the output still verifies.
+cp "$work/image.ccd" "$work/tables.ccd"
+printf '%-80s\n' "PTYPE1  = 'UU'" "PSCAL1  = 2.0" "PZERO1  = 1.0" "TCTYP1  = 'RA---TAN'" \
+  "TCUNI1  = 'deg'" "TCRPX1  = 1.0" "TCRVL1AB= 1.0" "TCDLT1  = 1.0" "TCROT1  = 1.0" \
+  "TFORM1AB= 'I'" >"$work/tables.ccd.hdr"
+"$build/unpackraw" "$work/tables.ccd" "$work/tables.fits" >"$work/tables.out"
+[ "$(grep -c '^Aviso: linha .* descreve os dados$' "$work/tables.out")" -eq 10 ] ||
+  fail "unpackraw copies a table's or random groups' keyword"
 
-for f in image.fits spanned.fits station.fits station_spanned.fits carded.fits carded_spanned.fits; do
+# Unsigned 16-bit values as astropy (and most camera software) writes them: BZERO = 32768.
+"$python" -c "import sys, numpy as np; from astropy.io import fits; \
+fits.PrimaryHDU(np.array([[0, 1000, 65535], [7, 40000, 2]], dtype=np.uint16)).writeto(sys.argv[1])" \
+  "$work/unsigned.fits"
+"$build/levelspan" "$work/unsigned.fits" "$work/unsigned_spanned.fits" >"$work/unsigned.out"
+grep -q '^Max=65535  Min=0$' "$work/unsigned.out" || fail "levelspan printed other unsigned levels"
+
+for f in image.fits spanned.fits station.fits station_spanned.fits carded.fits carded_spanned.fits \
+  tables.fits unsigned_spanned.fits; do
   report=$(fitsverify "$work/$f" || true)
   if ! grep -q 'Verification found [0-9]* warning(s) and 0 error(s)' <<<"$report"; then
     echo "fitsverify rejects $f:" >&2
@@ -128,5 +145,12 @@ with fits.open(f"{work}/carded.fits") as hdul:
 with fits.open(f"{work}/carded_spanned.fits") as hdul:
     assert hdul[0].header["OBJECT"] == "M 42"
     assert np.array_equal(hdul[0].data.astype(np.int64), rescaled), "levelspan data differ"
+
+# Unsigned values: rescaled as unsigned, read back through the unchanged BZERO.
+unsigned = np.array([[0, 1000, 65535], [7, 40000, 2]], dtype=np.int64)
+with fits.open(f"{work}/unsigned.fits") as before, fits.open(f"{work}/unsigned_spanned.fits") as after:
+    assert before[0].header == after[0].header, "levelspan changed the header"
+    expected_unsigned = np.trunc(unsigned * (32766.0 / 65535) + 1).astype(np.int64)
+    assert np.array_equal(after[0].data.astype(np.int64), expected_unsigned), after[0].data
 PY
 echo "fits check passed"

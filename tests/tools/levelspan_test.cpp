@@ -107,6 +107,85 @@ TEST(Levelspan, ValuesAreSigned16Bit) {
   EXPECT_EQ(value_at(out.bytes, 2880, 2), 32767);
 }
 
+// How the values are read and written back by the BZERO and BSCALE cards before END:
+// signed as stored, or unsigned (BZERO = 32768), as a FITS reader then sees them.
+struct ScalingCase {
+  std::string what;
+  std::vector<std::string> cards;  // the whole header, END included
+  std::vector<uint16_t> stored;    // a 3 x 1 image
+  int32_t minimo;
+  int32_t maximo;
+  int32_t reader_zero;            // the BZERO a reader applies to the output
+  std::vector<int32_t> rescaled;  // the output's values as a reader sees them
+  friend void PrintTo(const ScalingCase& c, std::ostream* os) { *os << c.what; }
+};
+
+// The five cards, these, then END.
+std::vector<std::string> header_of(const std::vector<std::string>& extra) {
+  std::vector<std::string> cards = image_cards(3, 1);
+  cards.insert(cards.end(), extra.begin(), extra.end());
+  cards.push_back("END");
+  return cards;
+}
+
+// The five cards, END, then these in the rest of the header record.
+std::vector<std::string> after_end(const std::vector<std::string>& extra) {
+  std::vector<std::string> cards = header_of({});
+  cards.insert(cards.end(), extra.begin(), extra.end());
+  return cards;
+}
+
+std::vector<std::string> comments_then(const std::string& card) {
+  std::vector<std::string> cards;
+  for (int i = 0; i < 40; ++i) cards.push_back("COMMENT   card " + std::to_string(i));
+  cards.push_back(card);
+  return cards;
+}
+
+const std::vector<uint16_t> signed_stored = {0xFFFF, 0x0000, 0x0001};  // -1, 0, 1
+// 0, 1000 and 65535 as FITS stores unsigned values: the top bit flipped.
+const std::vector<uint16_t> unsigned_stored = {0x8000, 0x83E8, 0x7FFF};
+const std::vector<int32_t> signed_rescaled = {1, 16384, 32767};
+// alfa = 32766 / 65535: 1000 gives 500.98, truncated.
+const std::vector<int32_t> unsigned_rescaled = {1, 500, 32767};
+
+const std::vector<ScalingCase> scaling_cases = {
+    {"no_scaling_cards", header_of({}), signed_stored, -1, 1, 0, signed_rescaled},
+    {"bscale_as_unpackraw_writes", header_of({"BSCALE  =        1.000000E+000"}), signed_stored, -1,
+     1, 0, signed_rescaled},
+    {"bzero_zero", header_of({"BZERO   =                    0", "BSCALE  =                  1.0"}),
+     signed_stored, -1, 1, 0, signed_rescaled},
+    {"bzero_after_end_is_no_card", after_end({"BZERO   =                32768"}), signed_stored, -1,
+     1, 0, signed_rescaled},
+    {"unsigned", header_of({"BZERO   =                32768", "BSCALE  =                    1"}),
+     unsigned_stored, 0, 65535, 32768, unsigned_rescaled},
+    {"unsigned_without_bscale",
+     header_of({"BSCALE  =      1.0E0", "BZERO   =      3.2768D4 / u16"}), unsigned_stored, 0,
+     65535, 32768, unsigned_rescaled},
+    {"unsigned_in_the_second_record", header_of(comments_then("BZERO   =              32768.0")),
+     unsigned_stored, 0, 65535, 32768, unsigned_rescaled},
+};
+
+class LevelspanScaling : public ::testing::TestWithParam<ScalingCase> {};
+
+TEST_P(LevelspanScaling, ReadsAndStoresTheValuesAsTheHeaderSays) {
+  const ScalingCase& c = GetParam();
+  const auto in = fits_file(c.cards, c.stored, false);
+  const auto out = rescale(in);
+  EXPECT_EQ(out.levels.minimo, c.minimo);
+  EXPECT_EQ(out.levels.maximo, c.maximo);
+  const size_t start = out.levels.image.data_offset;
+  ASSERT_EQ(out.bytes.size(), in.size());
+  EXPECT_TRUE(std::equal(in.begin(), in.begin() + start, out.bytes.begin()));
+  for (size_t i = 0; i < c.rescaled.size(); ++i) {
+    const int32_t seen = static_cast<int16_t>(value_at(out.bytes, start, i)) + c.reader_zero;
+    EXPECT_EQ(seen, c.rescaled[i]) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, LevelspanScaling, ::testing::ValuesIn(scaling_cases),
+                         [](const auto& info) { return info.param.what; });
+
 TEST(Levelspan, DataStartAfterALongerHeader) {
   std::vector<std::string> cards = image_cards(2, 2);
   for (int i = 0; i < 40; ++i) cards.push_back("COMMENT   card " + std::to_string(i));
@@ -134,6 +213,13 @@ std::vector<uint8_t> with_card(size_t index, const std::string& card, long naxis
                                long naxis2 = 2) {
   auto cards = image_cards(naxis1, naxis2);
   cards[index] = card;
+  return fits_file(cards, {1, 2, 3, 4});
+}
+
+// A 2 x 2 image with these cards after the five.
+std::vector<uint8_t> with_scaling(const std::vector<std::string>& extra) {
+  auto cards = image_cards(2, 2);
+  cards.insert(cards.end(), extra.begin(), extra.end());
   return fits_file(cards, {1, 2, 3, 4});
 }
 
@@ -169,6 +255,24 @@ const std::vector<BadFits> bad_fits = {
      FitsStatus::short_data, levelspan_text::short_data},
     {"flat", fits_file(image_cards(2, 2), {7, 7, 7, 7}), FitsStatus::flat_image,
      levelspan_text::flat_image},
+    {"bzero_100", with_scaling({"BZERO   =                  100"}), FitsStatus::unsupported_scaling,
+     levelspan_text::unsupported_scaling},
+    {"bzero_minus_32768", with_scaling({"BZERO   =               -32768"}),
+     FitsStatus::unsupported_scaling, levelspan_text::unsupported_scaling},
+    {"bscale_2", with_scaling({"BSCALE  =                  2.0"}), FitsStatus::unsupported_scaling,
+     levelspan_text::unsupported_scaling},
+    {"unsigned_bscale_half",
+     with_scaling({"BZERO   =                32768", "BSCALE  =                  0.5"}),
+     FitsStatus::unsupported_scaling, levelspan_text::unsupported_scaling},
+    {"bzero_text", with_scaling({"BZERO   = '32768'"}), FitsStatus::unsupported_scaling,
+     levelspan_text::unsupported_scaling},
+    {"bzero_empty", with_scaling({"BZERO   ="}), FitsStatus::unsupported_scaling,
+     levelspan_text::unsupported_scaling},
+    {"bzero_twice_differing",
+     with_scaling({"BZERO   =                32768", "BZERO   =                    0"}),
+     FitsStatus::unsupported_scaling, levelspan_text::unsupported_scaling},
+    {"bzero_late_in_a_long_header", with_scaling(comments_then("BZERO   =                 1024")),
+     FitsStatus::unsupported_scaling, levelspan_text::unsupported_scaling},
 };
 
 class LevelspanBadInput : public ::testing::TestWithParam<BadFits> {
@@ -224,6 +328,17 @@ TEST_F(LevelspanProgram, KeepsTheCardsUnpackrawCopied) {
   EXPECT_TRUE(std::equal(in.begin(), in.begin() + 5760, out.begin()));
   EXPECT_EQ(value_at(out, 5760, 0), 1);
   EXPECT_EQ(value_at(out, 5760, 1), 32767);
+}
+
+// Unsigned values as camera software writes them: the levels printed are the values, and
+// the header stays as it was.
+TEST_F(LevelspanProgram, PrintsTheUnsignedLevels) {
+  const auto in = fits_file(header_of({"BZERO   =                32768"}), unsigned_stored, false);
+  write_bytes(dir_ / "in.fits", in);
+  const auto run = run_tool(run_levelspan, {dir_ / "in.fits", dir_ / "out.fits"});
+  EXPECT_EQ(run.status, exit_converted);
+  EXPECT_EQ(run.printed, "Max=65535  Min=0\nTransformando " + (dir_ / "in.fits") + " ...\n");
+  EXPECT_EQ(read_bytes(dir_ / "out.fits"), rescale(in).bytes);
 }
 
 TEST_F(LevelspanProgram, ProgressGoesToATerminalOnly) {

@@ -60,27 +60,29 @@ TEST_P(CardVerdicts, SayWhichLinesAreCopied) {
 
 INSTANTIATE_TEST_SUITE_P(
     Copied, CardVerdicts,
-    ::testing::Values(VerdictCase{"EXPTIME =                 1.00 / exposure time in seconds",
-                                  CardVerdict::copied},
-                      VerdictCase{"DATE-OBS= '2000-01-01T00:00:02.337' / UTC start",
-                                  CardVerdict::copied},
-                      VerdictCase{"DATE-OBS= '2000-02-29'", CardVerdict::copied},
-                      VerdictCase{"DATE-OBS= '2016-12-31T23:59:60'", CardVerdict::copied},
-                      VerdictCase{"DATE    = '31/12/99'", CardVerdict::copied},
-                      VerdictCase{"OBJECT  = 'M 42'", CardVerdict::copied},
-                      VerdictCase{"OBSERVER= 'O''Neil' / quote doubled", CardVerdict::copied},
-                      VerdictCase{"INSTRUME= ''", CardVerdict::copied},
-                      VerdictCase{"GAIN    = 1.5E+01 / e-", CardVerdict::copied},
-                      VerdictCase{"FOCUS   = -12", CardVerdict::copied},
-                      VerdictCase{"SCALE   = 1.0D3", CardVerdict::copied},
-                      VerdictCase{"FLIPPED = T", CardVerdict::copied},
-                      VerdictCase{"EQUINOX = 2000.0", CardVerdict::copied},
-                      VerdictCase{"EXTVER  = 2", CardVerdict::copied},
-                      VerdictCase{"UNKNOWN =", CardVerdict::copied},
-                      VerdictCase{"PCNAME  = 'not a matrix'", CardVerdict::copied},
-                      VerdictCase{"HISTORY dark (frame 4) subtracted", CardVerdict::copied},
-                      VerdictCase{"COMMENT anything at all", CardVerdict::copied},
-                      VerdictCase{"        blank keyword commentary", CardVerdict::copied}));
+    ::testing::Values(
+        VerdictCase{"EXPTIME =                 1.00 / exposure time in seconds",
+                    CardVerdict::copied},
+        VerdictCase{"DATE-OBS= '2000-01-01T00:00:02.337' / UTC start", CardVerdict::copied},
+        VerdictCase{"DATE-OBS= '2000-02-29'", CardVerdict::copied},
+        VerdictCase{"DATE-OBS= '2016-12-31T23:59:60'", CardVerdict::copied},
+        VerdictCase{"DATE    = '31/12/99'", CardVerdict::copied},
+        VerdictCase{"OBJECT  = 'M 42'", CardVerdict::copied},
+        VerdictCase{"OBSERVER= 'O''Neil' / quote doubled", CardVerdict::copied},
+        VerdictCase{"INSTRUME= ''", CardVerdict::copied},
+        VerdictCase{"GAIN    = 1.5E+01 / e-", CardVerdict::copied},
+        VerdictCase{"FOCUS   = -12", CardVerdict::copied},
+        VerdictCase{"SCALE   = 1.0D3", CardVerdict::copied},
+        VerdictCase{"FLIPPED = T", CardVerdict::copied},
+        VerdictCase{"EQUINOX = 2000.0", CardVerdict::copied},
+        VerdictCase{"EXTVER  = 2", CardVerdict::copied},
+        VerdictCase{"UNKNOWN =", CardVerdict::copied},
+        VerdictCase{"PCNAME  = 'not a matrix'", CardVerdict::copied},
+        VerdictCase{"PSCALE  = 0.5 / plate scale, no parameter number", CardVerdict::copied},
+        VerdictCase{"TCROTA1 = 1.0", CardVerdict::copied},
+        VerdictCase{"HISTORY dark (frame 4) subtracted", CardVerdict::copied},
+        VerdictCase{"COMMENT anything at all", CardVerdict::copied},
+        VerdictCase{"        blank keyword commentary", CardVerdict::copied}));
 
 INSTANTIATE_TEST_SUITE_P(NotACard, CardVerdicts,
                          ::testing::Values(VerdictCase{"not a card", CardVerdict::not_a_card},
@@ -107,6 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"CD2_1   =                  0.5", CardVerdict::describes_data},
                       VerdictCase{"WCSAXES =                    2", CardVerdict::describes_data},
                       VerdictCase{"TFORM1  = 'I'", CardVerdict::describes_data},
+                      VerdictCase{"TFORM1AB= 'I'", CardVerdict::describes_data},
+                      VerdictCase{"PTYPE1  = 'UU'", CardVerdict::describes_data},
+                      VerdictCase{"PSCAL1  =                  2.0", CardVerdict::describes_data},
+                      VerdictCase{"PZERO12 =                  1.0", CardVerdict::describes_data},
+                      VerdictCase{"PTYPE1X = 'UU'", CardVerdict::describes_data},
+                      VerdictCase{"TCTYP1  = 'RA---TAN'", CardVerdict::describes_data},
+                      VerdictCase{"TCUNI1  = 'deg'", CardVerdict::describes_data},
+                      VerdictCase{"TCRPX2  =                  1.0", CardVerdict::describes_data},
+                      VerdictCase{"TCRVL1  =                  1.0", CardVerdict::describes_data},
+                      VerdictCase{"TCRVL1AB=                  1.0", CardVerdict::describes_data},
+                      VerdictCase{"TCDLT999=                  1.0", CardVerdict::describes_data},
+                      VerdictCase{"TCROT1  =                  1.0", CardVerdict::describes_data},
                       VerdictCase{"CHECKSUM= 'abcdefghijklmnop'", CardVerdict::describes_data}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,7 +163,7 @@ TEST(CardsToCopy, KeepTheirOrderAndNameTheSkippedLinesByNumber) {
 TEST(CardsToCopy, OfTheStationsOwnCardFileAreAllItsLines) {
   FrameFacts facts;
   facts.exposed = true;
-  facts.exposure_known = true;
+  facts.known = all_known(true);
   facts.exposure_hundredths = 3050;
   facts.start_utc_us = 946'684'800'000'000 + 6'357'000;
   facts.cooler_on = true;

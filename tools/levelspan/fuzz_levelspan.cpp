@@ -15,9 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ccd::tools::write_rescaled(file, levels, sink, {});
   const size_t expected = levels.image.data_offset + levels.image.data_bytes();
   if (sink.bytes.size() < expected || sink.bytes.size() % 2880 != 0) std::abort();
-  // Every rescaled value lies in 1..32767.
+  // Every rescaled value lies in 1..32767 (stored with its top bit flipped when the
+  // header says the values are unsigned).
   for (size_t i = levels.image.data_offset; i < expected; i += 2) {
-    const int value = (sink.bytes[i] << 8) | sink.bytes[i + 1];
+    const int value =
+        ((sink.bytes[i] << 8) | sink.bytes[i + 1]) ^ (levels.image.unsigned_values ? 0x8000 : 0);
     if (value < 1 || value > 32767) std::abort();
   }
   return 0;

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "files/frame_header.h"
 
 namespace ccd::tools {
 namespace {
@@ -12,6 +17,8 @@ namespace {
 constexpr size_t card_bytes = 80;
 constexpr size_t record_bytes = 2880;
 constexpr size_t mandatory_cards = 5;
+// An unsigned value is stored as its word with this bit flipped (BZERO = 32768).
+constexpr uint16_t top_bit = 0x8000;
 
 std::string_view card_at(std::span<const uint8_t> file, size_t index) {
   return {reinterpret_cast<const char*>(file.data()) + index * card_bytes, card_bytes};
@@ -87,6 +94,40 @@ FitsStatus find_data_start(std::span<const uint8_t> file, FitsImage& image) {
   return FitsStatus::no_end;
 }
 
+// The number of a card, as FITS writes numbers (the exponent after E or D); none for
+// anything else.
+std::optional<double> number_of(std::string_view card) {
+  const std::string_view text = value_of(card);
+  if (!is_fits_number(text)) return std::nullopt;
+  std::string number(text);
+  std::replace(number.begin(), number.end(), 'D', 'E');
+  return std::strtod(number.c_str(), nullptr);
+}
+
+// BZERO and BSCALE, wherever they are before END: none, or BZERO = 0 and BSCALE = 1
+// (signed values), or BZERO = 32768 and BSCALE = 1 (unsigned values). A card given twice
+// with two values is refused as well: readers would not agree on the values.
+FitsStatus read_scaling(std::span<const uint8_t> file, FitsImage& image) {
+  std::optional<double> zero, scale;
+  const size_t header_cards = image.data_offset / card_bytes;
+  for (size_t index = mandatory_cards; index < header_cards; ++index) {
+    const std::string_view card = card_at(file, index);
+    if (is_end_card(card)) break;
+    const bool is_zero = has_keyword(card, "BZERO");
+    if (!is_zero && !has_keyword(card, "BSCALE")) continue;
+    const std::optional<double> number = number_of(card);
+    std::optional<double>& seen = is_zero ? zero : scale;
+    if (!number || (seen && *seen != *number)) return FitsStatus::unsupported_scaling;
+    seen = number;
+  }
+  const double bzero = zero.value_or(0);
+  if (scale.value_or(1) != 1 || (bzero != 0 && bzero != 32768)) {
+    return FitsStatus::unsupported_scaling;
+  }
+  image.unsigned_values = bzero == 32768;
+  return FitsStatus::ok;
+}
+
 // A FITS value: 16 bits, most significant byte first. Read and written as one 16-bit
 // word and a byte swap, which costs a pass over the pixels a fifth less than putting
 // the value together byte by byte.
@@ -102,9 +143,21 @@ int16_t value_at(std::span<const uint8_t> data, size_t index) {
   return static_cast<int16_t>(file_order(stored));
 }
 
+// The value stored as the header says: flip holds the bits its word differs in.
+template <uint16_t flip>
 void put_value(uint8_t* place, int32_t value) {
-  const uint16_t stored = file_order(static_cast<uint16_t>(value));
+  const uint16_t stored = file_order(static_cast<uint16_t>(value) ^ flip);
   std::memcpy(place, &stored, sizeof stored);
+}
+
+// One group of values rescaled into out. The flip is a constant of the loop, so that
+// signed values cost no more than the rescale itself.
+template <uint16_t flip>
+void rescale_group(std::span<const uint8_t> in, uint8_t* out, int32_t stored_minimo, double alfa) {
+  for (size_t i = 0; i < in.size() / 2; ++i) {
+    put_value<flip>(out + 2 * i,
+                    static_cast<int32_t>((value_at(in, i) - stored_minimo) * alfa + 1));
+  }
 }
 
 }  // namespace
@@ -112,7 +165,9 @@ void put_value(uint8_t* place, int32_t value) {
 FitsStatus parse_fits_header(std::span<const uint8_t> file, FitsImage& image) {
   image = FitsImage{};
   const FitsStatus cards = check_mandatory_cards(file, image);
-  return cards == FitsStatus::ok ? find_data_start(file, image) : cards;
+  if (cards != FitsStatus::ok) return cards;
+  const FitsStatus start = find_data_start(file, image);
+  return start == FitsStatus::ok ? read_scaling(file, image) : start;
 }
 
 LevelSpan measure_levels(std::span<const uint8_t> file) {
@@ -131,8 +186,10 @@ LevelSpan measure_levels(std::span<const uint8_t> file) {
     maximo = std::max(maximo, v);
     minimo = std::min(minimo, v);
   }
-  levels.maximo = maximo;
-  levels.minimo = minimo;
+  // A stored signed number plus BZERO is the value, unsigned with BZERO = 32768: the
+  // order and the differences are the same, so only the ends need the offset.
+  levels.maximo = maximo + image.zero();
+  levels.minimo = minimo + image.zero();
   if (maximo == minimo) levels.status = FitsStatus::flat_image;
   return levels;
 }
@@ -148,14 +205,16 @@ RescaleStatus write_rescaled(std::span<const uint8_t> file, const LevelSpan& lev
     return RescaleStatus::write_failed;
   }
   const double alfa = static_cast<double>(32766.0f) / (levels.maximo - levels.minimo);
+  const int32_t stored_minimo = levels.minimo - image.zero();
   const size_t group_bytes = static_cast<size_t>(image.imagy) * 2;
   std::vector<uint8_t> group(group_bytes);
   const std::span<const uint8_t> data = file.subspan(image.data_offset, image.data_bytes());
   for (int32_t g = 0; g < image.imagx; ++g) {
     const std::span<const uint8_t> in = data.subspan(g * group_bytes, group_bytes);
-    for (size_t i = 0; i < group_bytes / 2; ++i) {
-      put_value(group.data() + 2 * i,
-                static_cast<int32_t>((value_at(in, i) - levels.minimo) * alfa + 1));
+    if (image.unsigned_values) {
+      rescale_group<top_bit>(in, group.data(), stored_minimo, alfa);
+    } else {
+      rescale_group<0>(in, group.data(), stored_minimo, alfa);
     }
     if (out.put_bytes(group) == PutStatus::rejected) return RescaleStatus::write_failed;
     if (progress) progress(progress_kb(image, static_cast<uint64_t>(g) + 1));
@@ -175,6 +234,7 @@ const char* status_message(FitsStatus status) {
     case FitsStatus::not_image: return levelspan_text::not_image;
     case FitsStatus::bad_axes: return levelspan_text::bad_axes;
     case FitsStatus::no_end: return levelspan_text::no_end;
+    case FitsStatus::unsupported_scaling: return levelspan_text::unsupported_scaling;
     case FitsStatus::short_data: return levelspan_text::short_data;
     case FitsStatus::flat_image: return levelspan_text::flat_image;
   }

@@ -5,7 +5,11 @@
 // The input must begin with the five mandatory cards SIMPLE = T, BITPIX = 16,
 // NAXIS = 2, NAXIS1, NAXIS2 (axis lengths 1..32767); the header ends at the END card
 // found on the 80-byte card boundaries, and the data start at the next multiple of
-// 2880 bytes. Values are the standard's big-endian signed 16-bit integers.
+// 2880 bytes. Values are the standard's big-endian signed 16-bit integers; with
+// BZERO = 32768 and BSCALE = 1 among the cards before END (how FITS holds unsigned 16-bit
+// values) they are unsigned, 0..65535, and the rescaled values are stored the same way,
+// so that the unchanged header still says what they are. Any other BZERO than 0, or
+// BSCALE than 1, is refused.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +39,8 @@ inline constexpr const char* not_image =
 inline constexpr const char* bad_axes = "\n\n Dimensoes da imagem invalidas \n\n";
 inline constexpr const char* no_end = "\n\n Cabecalho FITS sem END \n\n";
 inline constexpr const char* short_data = "\n\n Faltam dados da imagem no arquivo \n\n";
+inline constexpr const char* unsupported_scaling =
+    "\n\n Escala dos dados nao suportada: so BZERO = 0 ou 32768 com BSCALE = 1 \n\n";
 inline constexpr const char* flat_image =
     "\n\n Todos os valores sao iguais: nada a transformar \n\n";
 inline constexpr const char* cannot_write = "\n\n Nao foi possivel gravar o arquivo de saida \n\n";
@@ -44,24 +50,39 @@ inline constexpr int32_t fits_axis_maximum = 32767;
 // The longest header searched for its END card.
 inline constexpr size_t fits_header_limit = 2880 * 1000;
 
-enum class FitsStatus { ok, not_image, bad_axes, no_end, short_data, flat_image };
+enum class FitsStatus {
+  ok,
+  not_image,
+  bad_axes,
+  no_end,
+  unsupported_scaling,  // BZERO other than 0 or 32768, BSCALE other than 1, or not numbers
+  short_data,
+  flat_image
+};
 
 struct FitsImage {
   int32_t imagx = 0;       // NAXIS1
   int32_t imagy = 0;       // NAXIS2
   size_t data_offset = 0;  // bloco: the first data byte; everything before is header
+  // BZERO = 32768: a value is its stored word with the top bit flipped, which is the
+  // stored signed number plus 32768.
+  bool unsigned_values = false;
   size_t data_bytes() const { return static_cast<size_t>(imagx) * imagy * 2; }
+  // What a value adds to its stored signed number: BZERO.
+  int32_t zero() const { return unsigned_values ? 32768 : 0; }
 };
 
 struct LevelSpan {
   FitsStatus status = FitsStatus::ok;
   FitsImage image;
-  int16_t maximo = 0;
-  int16_t minimo = 0;
+  // The largest and smallest value, as the header says to read them (signed, or unsigned
+  // with BZERO = 32768).
+  int32_t maximo = 0;
+  int32_t minimo = 0;
 };
 
-// Reads the header of the (possibly partial) file: the five cards, the axis lengths and
-// the data start. Data length is not checked here.
+// Reads the header of the (possibly partial) file: the five cards, the axis lengths,
+// the data start and BZERO and BSCALE. Data length is not checked here.
 FitsStatus parse_fits_header(std::span<const uint8_t> file, FitsImage& image);
 
 // The header checks, the data length and the first pass (smallest and largest value).
@@ -72,7 +93,8 @@ LevelSpan measure_levels(std::span<const uint8_t> file);
 uint64_t progress_kb(const FitsImage& image, uint64_t groups_done);
 
 // The second pass: the header bytes unchanged, then every value v as
-// (v - minimo) * alfa + 1 truncated, alfa = 32766 / (maximo - minimo), then zero bytes
+// (v - minimo) * alfa + 1 truncated, alfa = 32766 / (maximo - minimo), stored as the
+// header says (unsigned values with the top bit flipped), then zero bytes
 // to the end of the last 2880-byte record. progress (may be empty) is called after each
 // of the imagx groups with progress_kb.
 enum class RescaleStatus { written, write_failed };
