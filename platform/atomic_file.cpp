@@ -100,6 +100,16 @@ mode_t new_file_mode(const std::string& target) {
 
 bool is_valid_name(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
 
+// The file opened for writing, with these flags besides, as a stream; null when it
+// cannot be opened.
+std::FILE* open_for_writing(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, "wb");
+  if (!stream) ::close(fd);
+  return stream;
+}
+
 void sync_directory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -223,20 +233,11 @@ TargetKind target_kind(const std::string& path) {
 }
 
 std::FILE* open_in_place(const std::string& path) {
-  const TargetKind kind = target_kind(path);
-  if (kind == TargetKind::directory) return nullptr;
-  int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
-  if (kind == TargetKind::other) {
-    flags |= O_APPEND;
-  } else {
-    if (is_read_only(path)) return nullptr;
-    flags |= O_CREAT | O_TRUNC;
+  switch (target_kind(path)) {
+    case TargetKind::directory: return nullptr;
+    case TargetKind::other: return open_for_writing(path, O_APPEND);
+    default: return is_read_only(path) ? nullptr : open_for_writing(path, O_CREAT | O_TRUNC);
   }
-  const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) return nullptr;
-  std::FILE* stream = ::fdopen(fd, "w");
-  if (!stream) ::close(fd);
-  return stream;
 }
 
 AtomicFile::AtomicFile(std::string target_path, OtherTarget other_target)
@@ -252,11 +253,9 @@ CreateStatus AtomicFile::create() {
     if (other_target_ == OtherTarget::refuse) return CreateStatus::failed;
     // Appending: a device or pipe ignores it, and a file that standard output already
     // writes to keeps what is in it.
-    const int fd = ::open(target_path_.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return CreateStatus::failed;
+    stream_ = open_for_writing(target_path_, O_APPEND);
+    if (!stream_) return CreateStatus::failed;
     temporary_ = Temporary::through;
-    stream_ = ::fdopen(fd, "wb");
-    if (!stream_) ::close(fd);
   } else {
     resolved_target_ = resolve_link(target_path_);
     if (!is_valid_name(name_of(resolved_target_)) || is_read_only(resolved_target_)) {
