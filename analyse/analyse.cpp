@@ -152,14 +152,19 @@ ZoomWalk zoom_walk(const Station& s, const ZoomWindow& w) {
 }
 
 // The shown values of one frame line, 0..last along it, into plot_buffer as heights
-// (value / 16); a flipped picture lists them from the far end, as they are drawn.
+// (value / 16, at most 255); a flipped picture lists them from the far end, as they are
+// drawn. A value past 4095 (a flat frame's brightest pixels) gets the full bar, which
+// ends inside the image area.
+constexpr int max_bar = 255;
+
 template <typename ElementAt>
 void extract_profile(Station& s, int last, bool flipped, ElementAt element_at) {
   const Frame& frame = s.active_frame();
   for (int i = 0; i <= last; ++i) {
     const uint16_t v = shown_value(s, frame[element_at(i)]);
     const int index = flipped ? last - i : i;
-    s.screen.plot_buffer[static_cast<size_t>(index)] = static_cast<int16_t>(v >> 4);
+    s.screen.plot_buffer[static_cast<size_t>(index)] =
+        static_cast<int16_t>(std::min(v >> 4, max_bar));
   }
 }
 

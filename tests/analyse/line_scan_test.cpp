@@ -172,6 +172,19 @@ TEST_F(Profiles, NegatedLineOfZeroGivesFullBars) {
   for (size_t i = 0; i < 192; ++i) EXPECT_EQ(bar(i), 255) << i;
 }
 
+// A flat frame holds values past 4095 (its mean is 2048): their bars are full, and no
+// longer, so that they end inside the image area.
+TEST_F(Profiles, ValuesPastFullScaleGiveFullBars) {
+  for (uint16_t value : {uint16_t{4096}, uint16_t{5000}, uint16_t{65535}}) {
+    frame()[frame_element(20, 30)] = value;
+    s().screen.view.negated = 0;
+    extract_x_profile(s(), 30);
+    EXPECT_EQ(bar(20), 255) << value;
+    extract_y_profile(s(), 20);
+    EXPECT_EQ(bar(30), 255) << value;
+  }
+}
+
 TEST_F(Profiles, ProfilesLeaveTheFrameUnchanged) {
   const Frame kept = frame();
   s().screen.view = ViewState{1, 1, 1, 0};
