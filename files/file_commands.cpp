@@ -176,7 +176,13 @@ size_t image_area_columns(const Station& s) {
 }
 
 // A name too long for the listing line ("  " before it) ends in '~' where it is cut.
-std::string listed_name(const Station& s, const std::string& name) {
+// A name as one listing row: a control character in it (a line break or a tab, which a
+// file name may hold) would move the console and scroll the menus away, so it shows as
+// '?'; a name longer than the row is cut, with '~' at the cut.
+std::string listed_name(const Station& s, std::string name) {
+  std::replace_if(
+      name.begin(), name.end(),
+      [](char c) { return static_cast<unsigned char>(c) < ' ' || c == '\x7F'; }, '?');
   const size_t room = image_area_columns(s) > 3 ? image_area_columns(s) - 2 : 1;
   if (name.size() <= room) return name;
   return name.substr(0, room - 1) + "~";

@@ -321,6 +321,17 @@ TEST_F(Directory, LongNamesStayInsideTheImageArea) {
   EXPECT_EQ(listed[2 + columns - 3], '~');
 }
 
+// A file name may hold line breaks and other control characters: each name is still
+// one row, the characters shown as '?', and the menus never scroll away.
+TEST_F(Directory, ControlCharactersInANameShowAsQuestionMarks) {
+  for (int i = 0; i < 12; ++i) write_bytes(dir_ / ("n" + std::to_string(i) + "\n\n\tx.ccd"), {});
+  const auto lines = list(dir_.path() + "/", "wait:3600000 Enter");
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[1], "  n0???x.ccd      \n");
+  for (size_t i = 1; i + 1 < lines.size(); ++i)
+    EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '\n'), 1) << lines[i];
+}
+
 TEST_F(Directory, TwentyNamesGiveTwoPages) {
   for (int i = 0; i < 20; ++i) write_bytes(dir_ / ("f" + std::to_string(100 + i) + ".ccd"), {});
   const auto lines = list(dir_.path() + "/", "wait:3600000 Space wait:3600000 Enter");
