@@ -17,9 +17,11 @@ std::vector<float> make_dark_factors(const SensorConfig& config, Random& random)
   std::vector<float> factors(area_size, 1.0f);
   for (float& f : factors) {
     if (random.uniform() >= config.hot_pixel_fraction) continue;
-    // Hot pixels spread over a decade up to the hottest.
+    // Hot pixels spread over a decade up to the hottest, and are at least twice as hot
+    // as a normal pixel unless the hottest is cooler than that.
     const double decades = random.uniform(0.0, 1.0);
-    f = static_cast<float>(std::max(2.0, config.hot_pixel_factor / std::pow(10.0, decades)));
+    const double least = std::min(2.0, config.hot_pixel_factor);
+    f = static_cast<float>(std::max(least, config.hot_pixel_factor / std::pow(10.0, decades)));
   }
   return factors;
 }

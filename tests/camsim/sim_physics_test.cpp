@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/readout.h"
+#include "camsim/sensor.h"
 #include "support/test_station.h"
 
 namespace ccd {
@@ -426,6 +427,29 @@ TEST(ErfTable, FollowsTheErrorFunction) {
   EXPECT_LT(worst, 2e-7);
   EXPECT_EQ(erf(0.0), 0.0);
   EXPECT_EQ(erf(-9.0), -1.0);
+}
+
+// No pixel's dark current passes the hottest pixel's, whatever the hottest is set to
+// (the setting takes 1 and up): with every pixel hot, 10 s at the ambient temperature
+// give each at most factor x the normal dark charge, and at least the normal.
+TEST(SimPhysics, NoPixelIsHotterThanTheHottest) {
+  for (double factor : {1.0, 1.5, 2.0, 30.0}) {
+    SensorConfig config;
+    config.hot_pixel_fraction = 1.0;
+    config.hot_pixel_factor = factor;
+    Sensor sensor(config, 7, false);
+    sensor.integrate(0.0, 10.0, nullptr, false);
+    const double normal_e = config.dark_e_per_s * 10.0;
+    double hottest = 0, coolest = 1e30;
+    for (int x = 0; x < sensor_lines; ++x) {
+      for (int y = 0; y < sensor_pixels; ++y) {
+        hottest = std::max<double>(hottest, sensor.charge_e(x, y));
+        coolest = std::min<double>(coolest, sensor.charge_e(x, y));
+      }
+    }
+    EXPECT_LE(hottest, factor * normal_e * 1.0001) << factor;
+    EXPECT_GE(coolest, normal_e * 0.9999) << factor;
+  }
 }
 
 }  // namespace
