@@ -83,7 +83,10 @@ void focus_loop(Station& s, LiveReadout live_readout) {
   // The keyboard is looked at only between passes: a key pressed during a pass ends
   // the loop after that pass's readout.
   while (!key_waiting(s.terminal)) {
-    if (s.options.aids) measured_picture.begin_pass();
+    if (s.options.aids)
+      measured_picture.begin_pass(live_readout == &live_sub_frame
+                                      ? FocusAidSink::FirstLine::holds_skipped_lines
+                                      : FocusAidSink::FirstLine::clean);
     if (focus_pass(s, live_readout, sink, progress) == BoardResult::no_answer) {
       show_alert(s.terminal, s.text.board_no_answer);
       break;

@@ -11,6 +11,15 @@ namespace ccd {
 namespace {
 
 constexpr int star_radius = 5;
+// A star stands out when its peak is this many times the picture's noise above the
+// background, and at least min_star_counts: a flat or empty picture has no star.
+constexpr double star_noise_factor = 5.0;
+constexpr int min_star_counts = 8;
+// The rms of normally spread samples is this many times their median absolute deviation.
+constexpr double rms_per_mad = 1.4826;
+// A star wider than the moments' radius can hold is measured by its area at half
+// maximum, within this many pixels of its peak.
+constexpr int widest_star_radius = 30;
 // For a round Gaussian star the mean squared distance of its light from the centre is
 // twice its variance; the FWHM is 2 sqrt(2 ln 2) sigma.
 constexpr double fwhm_per_sigma = 2.3548200450309493;
@@ -27,6 +36,16 @@ int16_t median_of(std::span<const int16_t> samples) {
   const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
   std::nth_element(sorted.begin(), middle, sorted.end());
   return *middle;
+}
+
+// The rms noise of the samples about their median, from their median absolute
+// deviation, which the stars do not pull up.
+double noise_of(std::span<const int16_t> samples, int16_t median) {
+  std::vector<int16_t> deviations(samples.size());
+  std::transform(samples.begin(), samples.end(), deviations.begin(), [median](int16_t v) {
+    return static_cast<int16_t>(std::min(std::abs(v - median), 32767));
+  });
+  return rms_per_mad * median_of(deviations);
 }
 
 size_t brightest_index(std::span<const int16_t> samples) {
@@ -55,6 +74,37 @@ double star_sigma(std::span<const int16_t> samples, int width, int peak_x, int p
   return light > 0 ? std::sqrt(moment / light / 2.0) : 0.0;
 }
 
+// The full width at half maximum from the area of the star's pixels at half its height
+// or above, those reached from the peak through one another: a disc of that area has
+// that diameter. Within widest_star_radius of the peak.
+double half_maximum_width(std::span<const int16_t> samples, int width, int peak_x, int peak_y,
+                          int16_t background) {
+  const int height = static_cast<int>(samples.size()) / width;
+  const int peak = samples[static_cast<size_t>(peak_y * width + peak_x)];
+  const double half = background + (peak - background) / 2.0;
+  std::vector<uint8_t> seen(samples.size(), 0);
+  std::vector<int> open{peak_y * width + peak_x};
+  seen[static_cast<size_t>(open.back())] = 1;
+  int area = 0;
+  while (!open.empty()) {
+    const int at = open.back();
+    open.pop_back();
+    ++area;
+    const int x = at % width, y = at / width;
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+      if (std::abs(nx - peak_x) > widest_star_radius || std::abs(ny - peak_y) > widest_star_radius)
+        continue;
+      const auto next = static_cast<size_t>(ny * width + nx);
+      if (seen[next] || samples[next] < half) continue;
+      seen[next] = 1;
+      open.push_back(static_cast<int>(next));
+    }
+  }
+  return 2.0 * std::sqrt(area / 3.141592653589793);
+}
+
 }  // namespace
 
 void GuideErrorHistory::add(int16_t error_1, int16_t error_2) {
@@ -79,11 +129,19 @@ StarMeasure measure_brightest_star(std::span<const int16_t> samples, int width) 
   if (samples.empty() || width <= 0) return measure;
   const size_t peak = brightest_index(samples);
   const int16_t background = median_of(samples);
+  const double threshold = std::max(star_noise_factor * noise_of(samples, background),
+                                    static_cast<double>(min_star_counts));
+  if (samples[peak] - background < threshold) return measure;
   measure.found = true;
   measure.peak = samples[peak];
   const int peak_x = static_cast<int>(peak) % width;
   const int peak_y = static_cast<int>(peak) / width;
-  measure.fwhm_px = fwhm_per_sigma * star_sigma(samples, width, peak_x, peak_y, background);
+  // The moments are the finer measure near focus, but see only star_radius pixels; a
+  // wider star (out of focus, or saturated) is measured by its area at half maximum.
+  const double area_width = half_maximum_width(samples, width, peak_x, peak_y, background);
+  measure.fwhm_px = area_width > star_radius
+                        ? area_width
+                        : fwhm_per_sigma * star_sigma(samples, width, peak_x, peak_y, background);
   return measure;
 }
 
@@ -98,6 +156,10 @@ void FocusAidSink::cover(int x, int y) {
 
 void FocusAidSink::draw_cells(std::span<const LiveCell> cells, int16_t mode256) {
   picture_.draw_cells(cells, mode256);
+  if (skip_next_line_) {
+    skip_next_line_ = false;
+    return;
+  }
   for (const LiveCell& c : cells) {
     if (c.x < 0 || c.x >= frame_x_size || c.y < 0 || c.y >= frame_y_size) continue;
     samples_[static_cast<size_t>(c.x) * frame_y_size + static_cast<size_t>(c.y)] = c.sample;
@@ -105,9 +167,10 @@ void FocusAidSink::draw_cells(std::span<const LiveCell> cells, int16_t mode256) 
   }
 }
 
-void FocusAidSink::begin_pass() {
+void FocusAidSink::begin_pass(FirstLine first_line) {
   std::fill(samples_.begin(), samples_.end(), int16_t{0});
   covered_ = Covered{};
+  skip_next_line_ = first_line == FirstLine::holds_skipped_lines;
 }
 
 // Only the samples the pass read count: the unread rest of the frame would otherwise

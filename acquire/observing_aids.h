@@ -45,7 +45,10 @@ struct StarMeasure {
 
 // The brightest pixel of a picture of samples (row after row, `width` samples a row)
 // and the width of the star around it: from the second moments of the light above the
-// background (the median) within 5 pixels, taking the star to be round and Gaussian.
+// background (the median) within 5 pixels, taking the star to be round and Gaussian; for
+// a star wider than that, from its area at half maximum. None found when the brightest
+// pixel stands less than five times the noise above the background (a flat or empty
+// picture).
 StarMeasure measure_brightest_star(std::span<const int16_t> samples, int width);
 
 // A live sink that keeps every sample of a pass beside drawing it through another sink,
@@ -56,8 +59,11 @@ class FocusAidSink final : public LiveSink {
   void draw_cells(std::span<const LiveCell> cells, int16_t mode256) override;
   // The brightest star of the pass so far, measured over the part of the frame the pass
   // read (a sub-frame pass reads only its window); begin_pass forgets the last pass.
+  // The first line a sub-frame pass reads holds the charge of the lines moved out
+  // unread before its window, a streak of other stars: it is drawn but not measured.
+  enum class FirstLine { clean, holds_skipped_lines };
   StarMeasure measure() const;
-  void begin_pass();
+  void begin_pass(FirstLine first_line = FirstLine::clean);
 
  private:
   // The rectangle of the frame that the pass's cells fell in; empty before the first.
@@ -73,6 +79,7 @@ class FocusAidSink final : public LiveSink {
   LiveSink& picture_;
   std::vector<int16_t> samples_;
   Covered covered_;
+  bool skip_next_line_ = false;
 };
 
 // "Peak" and "FWHM" rows of a measure, for the message box.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "acquire/acquire.h"
@@ -49,6 +50,44 @@ TEST(StarMeasure, ANearbyFainterStarDoesNotTakeOver) {
   EXPECT_NEAR(measure_brightest_star(samples, 192).fwhm_px, 2.5, 0.25);
 }
 
+// Out of focus, or saturated, a star is wider than the moments' five pixels: its width
+// is still the width at half maximum.
+TEST(StarMeasure, AWideOrSaturatedStarKeepsItsWidth) {
+  for (double fwhm : {8.0, 12.0, 20.0}) {
+    const auto samples = star_picture(192, 165, 100.3, 80.6, fwhm, 3000, 200);
+    EXPECT_NEAR(measure_brightest_star(samples, 192).fwhm_px, fwhm, 0.1 * fwhm) << fwhm;
+  }
+  // A star of FWHM 4 whose peak would be 16000 is clipped at 4095: its picture is at
+  // half its clipped height out to r where 16000 exp(-r^2 / 2 sigma^2) = 1947.5.
+  auto clipped = star_picture(192, 165, 100.3, 80.6, 4.0, 16000, 200);
+  for (int16_t& v : clipped) v = std::min<int16_t>(v, 4095);
+  const double sigma = 4.0 / 2.3548200450309493;
+  const double half_width = 2 * sigma * std::sqrt(2 * std::log(16000 / 1947.5));
+  EXPECT_NEAR(measure_brightest_star(clipped, 192).fwhm_px, half_width, 0.1 * half_width);
+}
+
+// A picture with no star in it (an even field, empty, or noise alone) has none found,
+// rather than its brightest speck measured as one.
+TEST(StarMeasure, APictureWithoutAStarHasNone) {
+  std::vector<int16_t> even(192 * 165, 500);
+  EXPECT_FALSE(measure_brightest_star(even, 192).found);
+  std::vector<int16_t> noise(192 * 165);
+  uint32_t state = 12345;
+  for (int16_t& v : noise) {
+    double sum = 0;  // a sum of twelve uniform draws, nearly normal with rms 1
+    for (int i = 0; i < 12; ++i) {
+      state = state * 1664525u + 1013904223u;
+      sum += (state >> 8) / 16777216.0;
+    }
+    v = static_cast<int16_t>(std::lround(200 + 6 * (sum - 6)));
+  }
+  EXPECT_FALSE(measure_brightest_star(noise, 192).found);
+  std::vector<int16_t> gradient(192 * 165);
+  for (size_t i = 0; i < gradient.size(); ++i) gradient[i] = static_cast<int16_t>(1000 + i / 192);
+  EXPECT_FALSE(measure_brightest_star(gradient, 192).found);
+  EXPECT_TRUE(measure_brightest_star(star_picture(192, 165, 60, 60, 2.5, 100, 200), 192).found);
+}
+
 // A sink that draws nothing.
 class NoPicture final : public LiveSink {
  public:
@@ -74,6 +113,28 @@ TEST(FocusAidSink, ASubFramePassIsMeasuredOverItsWindowOnly) {
   ASSERT_TRUE(m.found);
   EXPECT_GT(m.peak, 2500);
   EXPECT_NEAR(m.fwhm_px, 2.5, 0.25) << "the unread frame outside the window is no background";
+}
+
+// The first line of a sub-frame pass holds the charge of the lines moved out unread
+// before the window, brighter than the star: it is drawn but not measured.
+TEST(FocusAidSink, TheFirstLineOfASubFramePassIsNotMeasured) {
+  const auto frame = star_picture(frame_y_size, frame_x_size, 95.3, 80.6, 2.5, 1500, 200);
+  NoPicture picture;
+  FocusAidSink sink(picture);
+  sink.begin_pass(FocusAidSink::FirstLine::holds_skipped_lines);
+  for (int x = 122; x >= 41; --x) {
+    std::vector<LiveCell> line;
+    for (int y = 143; y >= 48; --y) {
+      const int16_t sample =
+          x == 122 ? int16_t{2400} : frame[static_cast<size_t>(x * frame_y_size + y)];
+      line.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), 0, sample});
+    }
+    sink.draw_cells(line, 0);
+  }
+  const StarMeasure m = sink.measure();
+  ASSERT_TRUE(m.found);
+  EXPECT_LT(m.peak, 1800) << "the streak was measured";
+  EXPECT_NEAR(m.fwhm_px, 2.5, 0.25);
 }
 
 TEST(FocusAidSink, NothingReadIsNothingFound) {
