@@ -10,6 +10,9 @@
   const toneVolume = 0.09;
   const shortestToneS = 0.01; // a tone on and off at once (virtual clock) is still heard
   const soundRestS = 1; // the audio context is suspended after this much silence
+  // The station's arguments go on its stack: a command line past these is refused.
+  const commandWordsMax = 10000;
+  const commandBytesMax = 64 * 1024;
 
   const texts = {
     en: {
@@ -31,6 +34,7 @@
       noStorage: 'The browser keeps no storage for this page: files last until it is closed.',
       syncFailed: 'The files could not be saved in the browser\'s storage.',
       noFits: 'no FITS: not a packed image',
+      commandTooLong: `The command line is too long: at most ${commandWordsMax} words and ${commandBytesMax / 1024} KiB.`,
     },
     pt: {
       loading: 'Carregando a estação…',
@@ -51,6 +55,7 @@
       noStorage: 'O navegador não guarda dados desta página: os arquivos duram até fechá-la.',
       syncFailed: 'Não foi possível gravar os arquivos no armazenamento do navegador.',
       noFits: 'sem FITS: não é imagem compactada',
+      commandTooLong: `A linha de comando é longa demais: no máximo ${commandWordsMax} palavras e ${commandBytesMax / 1024} KiB.`,
     },
   };
   const text = texts[document.documentElement.lang] || texts.en;
@@ -227,10 +232,22 @@
     status.hidden = !message;
   }
 
+  // The lines printed are added to the page in one piece a turn: added one by one, a
+  // run that prints a lot (a port trace to the console) would copy the whole text
+  // again for every line.
+  const pendingOutput = [];
+
   function appendOutput(line) {
+    if (!pendingOutput.length) setTimeout(flushOutput, 0);
+    pendingOutput.push(line + '\n');
+  }
+
+  function flushOutput() {
+    if (!pendingOutput.length) return;
     const output = element('output');
     output.hidden = false;
-    output.textContent += line + '\n';
+    output.append(pendingOutput.join(''));
+    pendingOutput.length = 0;
   }
 
   function noteFiles(message) {
@@ -238,6 +255,7 @@
   }
 
   function showEnded(status) {
+    flushOutput();
     page.state = 'ended';
     page.exitStatus = status;
     page.idle = false;
@@ -275,6 +293,8 @@
     FS.syncfs(true, (error) => {
       if (error) noteFiles(text.noStorage);
       watchWrites(FS); // from here on: what the storage gave is not written back
+      // Uploads wait for this: before it, a file put in would not be kept.
+      element('upload').disabled = false;
       Module.removeRunDependency('images');
     });
   }
@@ -343,13 +363,26 @@
       .sort();
   }
 
-  function downloadLink(name, bytes) {
+  // readBytes gives the file's bytes when the link is used: a file written as the run
+  // goes (a key recording, a guide log) then downloads as it is at that moment.
+  function downloadLink(name, readBytes) {
     const link = document.createElement('a');
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    files.urls.push(url);
-    link.href = url;
+    link.href = '#';
     link.download = name;
     link.textContent = name;
+    link.addEventListener('click', (event) => {
+      let bytes;
+      try {
+        bytes = readBytes();
+      } catch (error) {
+        event.preventDefault(); // gone since it was listed
+        queueSync();
+        return;
+      }
+      const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      files.urls.push(url);
+      link.href = url;
+    });
     return link;
   }
 
@@ -386,12 +419,12 @@
 
   function fileItem(Module, name) {
     const item = document.createElement('li');
-    item.append(downloadLink(name, Module.FS.readFile(directoryPath(name))));
+    item.append(downloadLink(name, () => Module.FS.readFile(directoryPath(name))));
     if (/\.ccd$/i.test(name)) {
       const fits = fitsOf(Module, name);
       item.append(' ');
       if (fits) {
-        const link = downloadLink(fitsName(name), fits);
+        const link = downloadLink(fitsName(name), () => fits);
         link.className = 'fits';
         item.append(link);
       } else {
@@ -457,9 +490,13 @@
 
   // The command line from the query (index.html?args=-e%20--clock=virtual), split at
   // white space as a shell would without quotes; the station's own parser reads it.
+  // Null when it is longer than the station can take.
   function commandLine() {
     const args = new URLSearchParams(window.location.search).get('args') || '';
-    return args.split(/\s+/).filter((word) => word.length > 0);
+    const words = args.split(/\s+/).filter((word) => word.length > 0);
+    if (words.length > commandWordsMax || new TextEncoder().encode(args).length > commandBytesMax)
+      return null;
+    return words;
   }
 
   function startStation(Module) {
@@ -467,16 +504,22 @@
       Module._ccd_web_set_file_mask();
       Module.FS.mkdirTree(fitsDirectory);
       listFiles();
+      const words = commandLine();
+      if (!words) {
+        fail(text.commandTooLong);
+        return;
+      }
       page.state = 'running';
       showStatus('');
       canvas.focus();
-      Module.runStation(commandLine()).then(showEnded, (error) => fail(text.crashed + error));
+      Module.runStation(words).then(showEnded, (error) => fail(text.crashed + error));
     } catch (error) {
       fail(text.crashed + error);
     }
   }
 
   function fail(message) {
+    flushOutput();
     page.state = 'failed';
     page.idle = false;
     showStatus(message);
@@ -504,6 +547,7 @@
     element('upload-label').textContent = text.upload;
     element('restart').textContent = text.restart;
     element('restart').addEventListener('click', () => window.location.reload());
+    element('upload').disabled = true; // until the directory is filled from the storage
     element('upload').addEventListener('change', (event) => {
       upload(Array.from(event.target.files)).finally(() => { event.target.value = ''; });
     });

@@ -10,9 +10,10 @@ const types = {
   '.wasm': 'application/wasm',
 };
 
-// Serves root; resolves to { url, close }.
+// Serves root; resolves to { url, close }. Query strings of up to a megabyte get
+// through, so that the page's own limit on the command line is what a test meets.
 export function serveSite(root) {
-  const server = http.createServer(async (request, response) => {
+  const server = http.createServer({ maxHeaderSize: 1024 * 1024 }, async (request, response) => {
     const urlPath = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     let file = path.join(root, path.normalize(urlPath));
     if (!file.startsWith(root)) {

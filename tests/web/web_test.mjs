@@ -219,6 +219,27 @@ describe('the run', () => {
     });
   }
 
+  // The station's arguments go on its stack, which a command line of a quarter of a
+  // million words overflowed: one past the limit is refused by the page.
+  test('a command line longer than the station takes is refused with a message', async () => {
+    const page = await openPage(Array(10001).fill('-e').join(' '));
+    assert.equal(await page.evaluate(() => window.ccdPage.state), 'failed');
+    assert.match(await page.$eval('#status', (e) => e.textContent), /command line is too long/);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  // A file written as the run goes downloads as it is when its link is used, not as it
+  // was when the list was made.
+  test('a recording downloads with the keys typed so far', async () => {
+    const page = await openPage('--clock=virtual --record=now.keys');
+    await typeKeys(page, ['Down', 'Enter', 'Down']);
+    await page.waitForSelector('a[download="now.keys"]');
+    const recording = (await download(page, 'now.keys')).toString();
+    assert.match(recording, /Down Enter.*Down/s);
+    await page.close();
+  });
+
   // The recording goes into the directory: a page closed in the middle of the run keeps
   // the keys so far in the storage, and the native station replays them to the screen
   // the page showed.
