@@ -269,6 +269,8 @@
   const files = {
     module: null,
     syncing: false,
+    syncRound: 0, // counts the saves, so that a save ended as failed is not ended again
+    relistAfterSync: false,
     syncAgain: false,
     syncQueued: false,
     relist: false,
@@ -286,6 +288,7 @@
   function mountImages(Module) {
     const FS = Module.FS;
     files.module = Module;
+    watchStorageFailures();
     FS.mkdir(imageDirectory);
     FS.mount(FS.filesystems.IDBFS, {}, imageDirectory);
     FS.chdir(imageDirectory);
@@ -343,17 +346,37 @@
       return;
     }
     files.syncing = true;
-    const relist = files.relist;
+    files.relistAfterSync = files.relist;
     files.relist = false;
-    files.module.FS.syncfs(false, (error) => {
-      files.syncing = false;
-      if (error) noteFiles(text.syncFailed);
-      if (relist) listFiles();
-      if (files.syncAgain) {
-        files.syncAgain = false;
-        sync();
-      }
-    });
+    const round = ++files.syncRound;
+    files.module.FS.syncfs(false, (error) => endSync(round, error));
+  }
+
+  function endSync(round, error) {
+    if (!files.syncing || round !== files.syncRound) return;
+    files.syncing = false;
+    if (error) noteFiles(text.syncFailed);
+    if (files.relistAfterSync || error) listFiles();
+    if (files.syncAgain) {
+      files.syncAgain = false;
+      sync();
+    }
+  }
+
+  // The storage layer calls a save back only when its transaction completes: one that
+  // aborts (the browser's storage is full) or fails would leave the save under way for
+  // ever, and nothing saved after it. Every transaction of the page's storage therefore
+  // ends the save under way as failed when it does not complete.
+  function watchStorageFailures() {
+    if (typeof IDBDatabase === 'undefined') return;
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function () {
+      const made = transaction.apply(this, arguments);
+      const failed = () => endSync(files.syncRound, made.error || new Error('abort'));
+      made.addEventListener('abort', failed);
+      made.addEventListener('error', failed);
+      return made;
+    };
   }
 
   function listedNames(FS) {

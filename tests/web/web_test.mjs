@@ -156,6 +156,36 @@ describe('a scripted session and its files', () => {
     await page.close();
   });
 
+  // The storage layer never calls back a save whose transaction aborts (the browser's
+  // storage is full): the page says the save failed and goes on listing the directory
+  // and trying to save it. The abort is made here by the store refusing big.ccd.
+  test('a save that the storage aborts is reported, and the page goes on', async () => {
+    const folder = scratchDirectory();
+    writeFileSync(path.join(folder, 'big.ccd'), 'refused by the store\n');
+    writeFileSync(path.join(folder, 'small.txt'), 'after it\n');
+    const page = await chromium.browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (value, key) {
+        const request = put.apply(this, arguments);
+        if (String(key).endsWith('/big.ccd')) this.transaction.abort();
+        return request;
+      };
+    });
+    await page.goto(pageUrl(site.url));
+    await settled(page);
+    await (await page.$('#upload')).uploadFile(path.join(folder, 'big.ccd'));
+    await page.waitForFunction(
+      () => document.getElementById('files-note').textContent.includes('could not be saved'),
+      { timeout: 15000 });
+    await page.waitForSelector('a[download="big.ccd"]');
+    await uploadFile(page, path.join(folder, 'small.txt'));
+    await page.waitForFunction(
+      () => document.getElementById('files-note').textContent.includes('could not be saved'),
+      { timeout: 15000 });
+    await page.close();
+  });
+
   test('an upload with a hidden name is refused with a message', async () => {
     const upload = path.join(scratchDirectory(), '.hidden.ccd');
     writeFileSync(upload, 'x');
