@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "core/frames.h"
 
@@ -31,10 +32,10 @@ double rms_of(const std::array<int16_t, GuideErrorHistory::cycles>& errors, size
   return std::sqrt(sum / static_cast<double>(count));
 }
 
-int16_t median_of(std::span<const int16_t> samples) {
-  std::vector<int16_t> sorted(samples.begin(), samples.end());
-  const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
-  std::nth_element(sorted.begin(), middle, sorted.end());
+// Reorders values, which the callers hand over as their own copy.
+int16_t median_of(std::vector<int16_t> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
   return *middle;
 }
 
@@ -45,7 +46,7 @@ double noise_of(std::span<const int16_t> samples, int16_t median) {
   std::transform(samples.begin(), samples.end(), deviations.begin(), [median](int16_t v) {
     return static_cast<int16_t>(std::min(std::abs(v - median), 32767));
   });
-  return rms_per_mad * median_of(deviations);
+  return rms_per_mad * median_of(std::move(deviations));
 }
 
 size_t brightest_index(std::span<const int16_t> samples) {
@@ -128,7 +129,7 @@ StarMeasure measure_brightest_star(std::span<const int16_t> samples, int width) 
   StarMeasure measure;
   if (samples.empty() || width <= 0) return measure;
   const size_t peak = brightest_index(samples);
-  const int16_t background = median_of(samples);
+  const int16_t background = median_of({samples.begin(), samples.end()});
   const double threshold = std::max(star_noise_factor * noise_of(samples, background),
                                     static_cast<double>(min_star_counts));
   if (samples[peak] - background < threshold) return measure;

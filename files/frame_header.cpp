@@ -228,6 +228,14 @@ std::optional<bool> on_off_of(const std::string& value) {
 constexpr double longest_exposure_s = 21'474'836.47;
 constexpr double longest_cooling_minutes = 1e9;
 
+// A value read as its fact goes into field; false, with the field as it was, when it
+// did not read.
+template <typename Field, typename Value>
+bool take_into(Field& field, const std::optional<Value>& value) {
+  if (value) field = *value;
+  return value.has_value();
+}
+
 // Each take_ function takes the value of its card into the facts; false, with the facts
 // as they were, when the value does not read as that fact.
 bool take_exposure_time(FrameFacts& facts, const std::string& value) {
@@ -237,15 +245,11 @@ bool take_exposure_time(FrameFacts& facts, const std::string& value) {
 }
 
 bool take_start(FrameFacts& facts, const std::string& value) {
-  const std::optional<int64_t> utc = utc_of(value);
-  if (utc) facts.start_utc_us = *utc;
-  return utc.has_value();
+  return take_into(facts.start_utc_us, utc_of(value));
 }
 
 bool take_role(FrameFacts& facts, const std::string& value) {
-  const std::optional<FrameRole> role = role_of(value);
-  if (role) facts.role = *role;
-  return role.has_value();
+  return take_into(facts.role, role_of(value));
 }
 
 // Only this station's camera is a fact of the station; another camera's name is kept as
@@ -262,21 +266,15 @@ bool take_board(FrameFacts& facts, const std::string& value) {
 }
 
 bool take_cooler(FrameFacts& facts, const std::string& value) {
-  const std::optional<bool> on = on_off_of(value);
-  if (on) facts.cooler_on = *on;
-  return on.has_value();
+  return take_into(facts.cooler_on, on_off_of(value));
 }
 
 bool take_cooler_minutes(FrameFacts& facts, const std::string& value) {
-  const std::optional<double> minutes = number_in_range(value, longest_cooling_minutes);
-  if (minutes) facts.cooler_minutes = *minutes;
-  return minutes.has_value();
+  return take_into(facts.cooler_minutes, number_in_range(value, longest_cooling_minutes));
 }
 
 bool take_antibloom(FrameFacts& facts, const std::string& value) {
-  const std::optional<bool> on = on_off_of(value);
-  if (on) facts.antibloom_on = *on;
-  return on.has_value();
+  return take_into(facts.antibloom_on, on_off_of(value));
 }
 
 // The card_ functions make the card Save writes of a known fact.
