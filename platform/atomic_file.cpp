@@ -257,6 +257,7 @@ CreateStatus AtomicFile::create() {
     if (!stream_) return CreateStatus::failed;
     temporary_ = Temporary::through;
   } else {
+    target_existed_ = kind == TargetKind::regular;
     resolved_target_ = resolve_link(target_path_);
     if (!is_valid_name(name_of(resolved_target_)) || is_read_only(resolved_target_)) {
       return CreateStatus::failed;
@@ -314,8 +315,11 @@ ReplaceStatus AtomicFile::put_in_place() {
   const bool synced = std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
   if (temporary_ == Temporary::unnamed) {
     // Linked while it is open; once synced its data are on disk, whatever close says.
-    const ReplaceStatus linked =
-        synced ? link_into_place(::fileno(stream), resolved_target_) : ReplaceStatus::failed;
+    const int fd = ::fileno(stream);
+    ReplaceStatus linked = ReplaceStatus::failed;
+    if (synced)
+      linked =
+          target_existed_ ? link_over(fd, resolved_target_) : link_into_place(fd, resolved_target_);
     std::fclose(stream);
     return linked;
   }

@@ -67,6 +67,9 @@ class AtomicFile {
   OtherTarget other_target_ = OtherTarget::write_through;
   std::string resolved_target_;  // the file replaced: the target with its links followed
   std::string temp_path_;        // the named temporary
+  // The target was a file when the write began: it is replaced without first trying
+  // to link the new file in under its name, which fails whenever a file is there.
+  bool target_existed_ = false;
   Temporary temporary_ = Temporary::none;
   std::FILE* stream_ = nullptr;
 };

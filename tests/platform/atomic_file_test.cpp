@@ -44,6 +44,27 @@ TEST(AtomicFile, ReplacesTheTargetOnCommit) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"t"});
 }
 
+// Whether a file stood at the target is known when the write begins; another program
+// may add or remove one before the commit, and the new file still ends up there alone.
+TEST(AtomicFile, TargetMadeOrRemovedWhileWritingIsReplacedOrMade) {
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "removed while writing" : "made while writing");
+    ScratchDirectory dir;
+    if (existed) write_text(dir / "t", "old");
+    AtomicFile file(dir / "t");
+    ASSERT_EQ(file.create(), CreateStatus::created);
+    put(file, "new");
+    if (existed) {
+      std::filesystem::remove(dir / "t");
+    } else {
+      write_text(dir / "t", "another program's");
+    }
+    EXPECT_EQ(file.commit(), ReplaceStatus::replaced);
+    EXPECT_EQ(read_text(dir / "t"), "new");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"t"});
+  }
+}
+
 TEST(AtomicFile, DiscardedOrDestroyedLeavesTheTargetAndNoTemporary) {
   ScratchDirectory dir;
   write_bytes(dir / "t", {'o'});
