@@ -3,6 +3,9 @@
 // byte sequences here are the board's wire format and their order matters.
 #include "board/board.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "board/port_program.h"
 
 namespace ccd {
@@ -232,11 +235,18 @@ PortProgram::PortProgram(const Board& board)
       kept_lines_(static_cast<uint8_t>(board.control_word & clock_keep_mask)) {}
 
 void PortProgram::write(uint16_t port, uint8_t value) {
-  steps_.push_back({PortStep::Kind::write, value, 0, 0, 0, port});
+  steps_.push_back({.kind = PortStep::Kind::write, .value = value, .port = port});
+}
+
+void PortProgram::write_level(uint16_t port, int16_t offset, uint8_t shift) {
+  steps_.push_back({.kind = PortStep::Kind::write_level,
+                    .level_shift = shift,
+                    .port = port,
+                    .level_offset = offset});
 }
 
 void PortProgram::read(uint16_t port) {
-  steps_.push_back({PortStep::Kind::read, 0, 0, 0, 0, port});
+  steps_.push_back({.kind = PortStep::Kind::read, .port = port});
   ++reads_;
 }
 
@@ -245,7 +255,11 @@ void PortProgram::clock_pattern(uint8_t pattern) {
 }
 
 void PortProgram::poll(uint8_t mask, uint8_t wanted, uint8_t settle_turns) {
-  steps_.push_back({PortStep::Kind::poll, 0, mask, wanted, settle_turns, ports_.status_port});
+  steps_.push_back({.kind = PortStep::Kind::poll,
+                    .mask = mask,
+                    .wanted = wanted,
+                    .settle_turns = settle_turns,
+                    .port = ports_.status_port});
 }
 
 template <size_t N>
@@ -282,8 +296,19 @@ void PortProgram::double_sampled_pixel() {
 }
 
 BoardResult PortProgram::run(Board& board, uint8_t* reads) const {
+  size_t reads_made = 0;
+  return run(board, reads, reads_made);
+}
+
+BoardResult PortProgram::run(Board& board, uint8_t* reads, size_t& reads_made) const {
   const size_t made = board.bus->run(steps_, reads, board_poll_bound, *board.clock);
-  if (made == steps_.size()) return BoardResult::ok;
+  if (made == steps_.size()) {
+    reads_made = reads_;
+    return BoardResult::ok;
+  }
+  reads_made = static_cast<size_t>(
+      std::count_if(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(made),
+                    [](const PortStep& step) { return step.kind == PortStep::Kind::read; }));
   board.gave_up = true;
   return BoardResult::no_answer;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A run of port steps built from the board's elementary operations and handed to the
-// bus in one call: the busiest sequences (a live pixel, a line of the full readout, a
+// bus in one call: the busiest sequences (a line of a live or of the full readout, a
 // cycle of the chip clear) reach the bus whole instead of access by access. The steps
 // are exactly the accesses the operations make one by one.
 
@@ -20,6 +20,8 @@ class PortProgram {
   explicit PortProgram(const Board& board);
 
   void write(uint16_t port, uint8_t value);
+  // A write of the level of the run's last two reads (level_of_word).
+  void write_level(uint16_t port, int16_t offset, uint8_t shift);
   void read(uint16_t port);
   void shift_pixel();
   void transfer_line();
@@ -37,6 +39,8 @@ class PortProgram {
   // Makes the steps on the board's bus, the reads' bytes going to reads (room for
   // reads_count() of them). no_answer, with gave_up set, when a poll gave up.
   BoardResult run(Board& board, uint8_t* reads) const;
+  // The same, telling how many reads were made (all of them unless a poll gave up).
+  BoardResult run(Board& board, uint8_t* reads, size_t& reads_made) const;
 
   size_t size() const { return steps_.size(); }
   size_t reads_count() const { return reads_; }

@@ -90,124 +90,68 @@ class LiveLineCells {
   size_t count_ = 0;
 };
 
-// The steps of a live readout, in three runs so that each pixel is one call to the
-// bus: a line's start (its transfer, the shifts to the first pixel wanted, one
-// discarded sample) with its first pixel's sample; then for each further pixel the
-// store of the one before and its own sample; the line's end, the store of its last
-// pixel. A pixel's sample: it is shifted out, the frame store pointed at (Y, X) and its
-// single 16-bit sample taken, low byte first. A store: the display value written to
-// the frame store, then the status read. Y, X and the values are filled in as the
-// readout goes.
-class LivePrograms {
+// The steps of one line of a live readout, made in one run: the line's transfer, the
+// shifts to the first pixel wanted and one discarded sample read, then each pixel from
+// Y first down to Y last. A pixel: it is shifted out, the frame store pointed at
+// (Y, X) and its single 16-bit sample taken, low byte first; then its display level,
+// which the bus works out from the sample just read, is written to the frame store
+// and the status read. Only the X of the pixels changes from line to line.
+class LiveLineProgram {
  public:
-  LivePrograms(const Board& board, int lead_shifts)
-      : start_(board), next_(board), end_(board), ports_(board.ports) {
-    start_.transfer_line();
-    for (int i = 0; i < lead_shifts; ++i) start_.shift_pixel();
-    start_.wait_not_busy();
-    start_.read(ports_.sample_low_port);
-    start_sample_ = add_sample(start_);
-    add_store(next_);
-    next_sample_ = add_sample(next_);
-    add_store(end_);
+  LiveLineProgram(const Board& board, int lead_shifts, int y_first, int y_last)
+      : program_(board), y_first_(y_first), y_last_(y_last) {
+    const BoardPorts& ports = board.ports;
+    program_.transfer_line();
+    for (int i = 0; i < lead_shifts; ++i) program_.shift_pixel();
+    program_.wait_not_busy();
+    program_.read(ports.sample_low_port);
+    for (int y = y_first; y >= y_last; --y) {
+      program_.wait_ready();
+      program_.shift_pixel();
+      program_.write(ports.address_high_port, static_cast<uint8_t>(y));
+      x_steps_.push_back(program_.size());
+      program_.write(ports.index_port, 0);
+      program_.wait_not_busy();
+      program_.read(ports.sample_low_port);
+      program_.read(ports.sample_high_port);
+      program_.write_level(ports.data_port, board.live_offset,
+                           static_cast<uint8_t>(board.live_shift));
+      program_.read(ports.status_port);
+    }
   }
 
-  // The line's start and the sample of its first pixel at (x, y).
-  BoardResult start_line(Board& board, uint8_t x, uint8_t y, int16_t& raw) {
-    set_address(start_, start_sample_, x, y);
-    uint8_t reads[3] = {};
-    const BoardResult result = start_.run(board, reads);
-    raw = raw_sample(reads + 1);
+  // Reads the line at X. Each pixel whose store was made goes to the line's cells,
+  // unless the status read after it asks for the frame store only; a poll that gives
+  // up ends the line there.
+  BoardResult read(Board& board, LiveSink& sink, int16_t x, int16_t mode256) {
+    for (size_t step : x_steps_) program_.step(step).value = static_cast<uint8_t>(x);
+    size_t reads_made = 0;
+    const BoardResult result = program_.run(board, reads_.data(), reads_made);
+    LiveLineCells cells(sink, mode256);
+    const uint8_t* pixel = reads_.data() + discarded_reads;
+    for (int y = y_first_; y >= y_last_; --y, pixel += reads_per_pixel) {
+      if (static_cast<size_t>(pixel + reads_per_pixel - reads_.data()) > reads_made) break;
+      const auto raw = static_cast<int16_t>(static_cast<uint16_t>(pixel[0] | pixel[1] << 8));
+      const uint8_t status = pixel[2];
+      const uint8_t d = live_level(board, raw);
+      board.display_level = static_cast<int16_t>(mode256 == 1 ? d : d / 16);
+      if ((status & status_frame_store_only) == 0)
+        cells.add(x, static_cast<int16_t>(y), board.display_level, raw);
+    }
+    cells.flush();
     return result;
-  }
-  // Stores the last pixel's value, then samples the pixel at (x, y). The status read
-  // after the store comes before any handshake, so it is read even when the sample's
-  // handshake gives up.
-  BoardResult store_and_sample(Board& board, uint8_t value, uint8_t& status, uint8_t x, uint8_t y,
-                               int16_t& raw) {
-    next_.step(0).value = value;
-    set_address(next_, next_sample_, x, y);
-    uint8_t reads[3] = {};
-    const BoardResult result = next_.run(board, reads);
-    status = reads[0];
-    raw = raw_sample(reads + 1);
-    return result;
-  }
-  // Stores the line's last value; returns the status read after it.
-  uint8_t store(Board& board, uint8_t value) {
-    end_.step(0).value = value;
-    uint8_t status = 0;
-    end_.run(board, &status);
-    return status;
   }
 
  private:
-  // Where the Y and X of a sample's frame-store address sit among a run's steps.
-  struct SampleSteps {
-    size_t y_step = 0;
-    size_t x_step = 0;
-  };
+  static constexpr size_t discarded_reads = 1;
+  static constexpr size_t reads_per_pixel = 3;  // sample low, sample high, status
 
-  SampleSteps add_sample(PortProgram& program) const {
-    SampleSteps steps;
-    program.wait_ready();
-    program.shift_pixel();
-    steps.y_step = program.size();
-    program.write(ports_.address_high_port, 0);
-    steps.x_step = program.size();
-    program.write(ports_.index_port, 0);
-    program.wait_not_busy();
-    program.read(ports_.sample_low_port);
-    program.read(ports_.sample_high_port);
-    return steps;
-  }
-  void add_store(PortProgram& program) const {
-    program.write(ports_.data_port, 0);
-    program.read(ports_.status_port);
-  }
-  static void set_address(PortProgram& program, const SampleSteps& steps, uint8_t x, uint8_t y) {
-    program.step(steps.y_step).value = y;
-    program.step(steps.x_step).value = x;
-  }
-  static int16_t raw_sample(const uint8_t* low_high) {
-    return static_cast<int16_t>(static_cast<uint16_t>(low_high[0] | (low_high[1] << 8)));
-  }
-
-  PortProgram start_;
-  PortProgram next_;
-  PortProgram end_;
-  BoardPorts ports_;
-  SampleSteps start_sample_;
-  SampleSteps next_sample_;
+  PortProgram program_;
+  int y_first_;
+  int y_last_;
+  std::vector<size_t> x_steps_;
+  std::array<uint8_t, discarded_reads + reads_per_pixel * line_pixels> reads_{};
 };
-
-// One line of a live readout, Y from y_first down to y_last: each pixel's display
-// value goes to the frame store and, unless the board asks for the frame store only,
-// to the line's cells.
-BoardResult live_line(Board& board, LivePrograms& programs, LiveSink& sink, int16_t x, int y_first,
-                      int y_last, int16_t mode256) {
-  const auto store_x = static_cast<uint8_t>(x);
-  int16_t raw = 0;
-  BoardResult result = programs.start_line(board, store_x, static_cast<uint8_t>(y_first), raw);
-  LiveLineCells cells(sink, mode256);
-  for (int y = y_first; result == BoardResult::ok; --y) {
-    const uint8_t d = live_level(board, raw);
-    const int16_t pixel_raw = raw;
-    uint8_t status = 0;
-    if (y > y_last) {
-      result =
-          programs.store_and_sample(board, d, status, store_x, static_cast<uint8_t>(y - 1), raw);
-    } else {
-      status = programs.store(board, d);
-    }
-    board.display_level = static_cast<int16_t>(mode256 == 1 ? d : d / 16);
-    if ((status & status_frame_store_only) == 0)
-      cells.add(x, static_cast<int16_t>(y), board.display_level, pixel_raw);
-    if (y == y_last) break;
-  }
-  cells.flush();
-  return result;
-}
 
 // X of the k-th line read among `lines` lines starting at first_x: the highest first
 // in order A, the lowest first in order B.
@@ -266,11 +210,10 @@ BoardResult ccd_read_frame(Board& board, Frame& frame) {
 BoardResult live_full_frame(Board& board, LiveSink& sink, int16_t mode256) {
   const uint16_t saved = begin_readout(board);
   const bool reversed = lines_reversed(board);
-  LivePrograms programs(board, leading_elements);
+  LiveLineProgram line(board, leading_elements, line_pixels - 1, 0);
   BoardResult result = BoardResult::ok;
   for (int k = 0; k < ccd_lines && result == BoardResult::ok; ++k) {
-    const int16_t x = line_x(k, ccd_lines, 0, reversed);
-    result = live_line(board, programs, sink, x, line_pixels - 1, 0, mode256);
+    result = line.read(board, sink, line_x(k, ccd_lines, 0, reversed), mode256);
   }
   return end_readout(board, saved, result);
 }
@@ -281,23 +224,18 @@ BoardResult live_sub_frame(Board& board, LiveSink& sink, int16_t mode256) {
   const bool reversed = lines_reversed(board);
   const int lead_shifts = leading_elements + live_window_first_pixel;
   const int y_first = live_window_first_pixel + live_window_pixels - 1;
-  LivePrograms programs(board, lead_shifts);
+  LiveLineProgram line(board, lead_shifts, y_first, live_window_first_pixel);
   BoardResult result = BoardResult::ok;
   for (int k = 0; k < live_window_lines && result == BoardResult::ok; ++k) {
     const int16_t x = line_x(k, live_window_lines, live_window_first_line, reversed);
-    result = live_line(board, programs, sink, x, y_first, live_window_first_pixel, mode256);
+    result = line.read(board, sink, x, mode256);
   }
   return end_readout(board, saved, result);
 }
 
 uint8_t live_level(const Board& board, int16_t raw_sample) {
-  uint16_t d = 0;
-  if (raw_sample > board.live_offset) {
-    d = static_cast<uint16_t>(raw_sample - board.live_offset);
-  }
-  if (board.live_shift != 0) d = static_cast<uint16_t>(d >> board.live_shift);
-  if (d > 255) d = 255;
-  return static_cast<uint8_t>(d);
+  return level_of_word(static_cast<uint16_t>(raw_sample), board.live_offset,
+                       static_cast<uint8_t>(board.live_shift));
 }
 
 void load_frame_store(Board& board, const Frame& frame) {

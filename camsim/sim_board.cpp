@@ -284,6 +284,7 @@ struct SimBoard::Impl {
     const uint16_t base = config.base;
     VirtualClock* const own_clock = virtual_clock;
     const uint64_t access_us = spends_access_time ? config.access_us : 0;
+    const uint8_t* const first_read = reads;
     for (size_t i = 0; i < steps.size(); ++i) {
       const PortStep& step = steps[i];
       if (step.kind == PortStep::Kind::write) {
@@ -292,13 +293,16 @@ struct SimBoard::Impl {
       } else if (step.kind == PortStep::Kind::read) {
         spend_run_access<on_virtual_clock>(own_clock, access_us);
         *reads++ = read(static_cast<uint16_t>(step.port - base));
-      } else {
+      } else if (step.kind == PortStep::Kind::poll) {
         const PortPoll poll{step.port, step.mask, step.wanted};
         const bool answered =
             step.port == base + port_status
                 ? poll_status_port<on_virtual_clock>(bus, poll, bound, clock).answered
                 : bus.PortBus::poll_until(poll, bound, clock).answered;
         if (!answered) return i + 1;
+      } else {
+        spend_run_access<on_virtual_clock>(own_clock, access_us);
+        write_port(step.port, level_of_step(step, first_read, reads));
       }
     }
     return steps.size();

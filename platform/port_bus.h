@@ -3,6 +3,7 @@
 // read a byte from a port. Everything above this interface is the same whether the
 // board is simulated, real, or traced.
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -45,18 +46,44 @@ struct PollBound {
   uint64_t deadline_us = 0;
 };
 
-// One step of a port run: a write, a read, or a status poll. A poll with settle_turns
-// lets that many empty loop turns pass after its answer, before the next access (a
-// board's ready line needs a moment to settle).
+// One step of a port run: a write, a read, a status poll, or a write of a level worked
+// out from the run's last two reads (level_of_word). A poll with settle_turns lets that
+// many empty loop turns pass after its answer, before the next access (a board's ready
+// line needs a moment to settle).
 struct PortStep {
-  enum class Kind : uint8_t { write, read, poll };
+  enum class Kind : uint8_t { write, read, poll, write_level };
   Kind kind = Kind::write;
   uint8_t value = 0;  // write: the byte written
   uint8_t mask = 0;   // poll: as PortPoll
   uint8_t wanted = 0;
   uint8_t settle_turns = 0;
+  uint8_t level_shift = 0;  // write_level: as level_of_word
   uint16_t port = 0;
+  int16_t level_offset = 0;
 };
+
+// The byte a write_level step writes: the 16-bit word of the run's last two reads (the
+// earlier one its low byte, 0 for reads the run has not made), taken as signed, less
+// offset (0 when it is not above offset), shifted right by shift, at most 255. A live
+// readout stores each pixel's display level so, the sample and the store of a whole
+// line going to the bus in one run.
+inline uint8_t level_of_word(uint16_t word, int16_t offset, uint8_t shift) {
+  const auto sample = static_cast<int16_t>(word);
+  uint16_t level = 0;
+  if (sample > offset) level = static_cast<uint16_t>(sample - offset);
+  level = shift < 16 ? static_cast<uint16_t>(level >> shift) : uint16_t{0};
+  return static_cast<uint8_t>(std::min<uint16_t>(level, 255));
+}
+
+// The byte a write_level step writes in a run whose reads so far went from first_read
+// up to next_read.
+inline uint8_t level_of_step(const PortStep& step, const uint8_t* first_read,
+                             const uint8_t* next_read) {
+  const auto reads = next_read - first_read;
+  const uint16_t low = reads >= 2 ? next_read[-2] : 0;
+  const uint16_t high = reads >= 1 ? next_read[-1] : 0;
+  return level_of_word(static_cast<uint16_t>(high << 8 | low), step.level_offset, step.level_shift);
+}
 
 // Empty loop turns that the compiler may not remove.
 inline void empty_turns(int turns) {
@@ -91,11 +118,12 @@ class PortBus {
   // Makes the steps in order, exactly as out(), in() and poll_until() one by one would,
   // each read's byte going to reads in order, and stops after a poll that gave up.
   // Returns the steps made: fewer than given only when the last one made is a poll that
-  // gave up. A bus may make them faster (a live pixel is ten accesses, a line of the
-  // full readout three thousand).
+  // gave up. A bus may make them faster (a line of a live readout is two thousand
+  // accesses, a line of the full readout three thousand).
   virtual size_t run(std::span<const PortStep> steps, uint8_t* reads, const PollBound& bound,
                      const Clock& clock) {
     size_t made = 0;
+    const uint8_t* const first_read = reads;
     for (const PortStep& step : steps) {
       ++made;
       switch (step.kind) {
@@ -104,6 +132,9 @@ class PortBus {
         case PortStep::Kind::poll:
           if (!poll_until({step.port, step.mask, step.wanted}, bound, clock).answered) return made;
           empty_turns(step.settle_turns);
+          break;
+        case PortStep::Kind::write_level:
+          out(step.port, level_of_step(step, first_read, reads));
           break;
       }
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/tracing_bus.h"
@@ -18,6 +19,7 @@ using testing::SampleKind;
 using testing::ScriptedBoard;
 using testing::ScriptedRig;
 using testing::TestRig;
+using Access = TracingBus::Access;
 
 // ---- the double-sampling rule
 
@@ -222,6 +224,127 @@ TEST_P(FullReadoutOrder, LiveSubFrameFillsOnlyItsWindow) {
     }
   }
 }
+
+// One line of a live pass, access by access: its transfer, the six leading shifts, a
+// poll and the discarded low byte; then per pixel the ready poll, the shift, the
+// frame-store address (Y, then X), the busy poll, the sample low byte first, the
+// pixel's display level into the frame store and the status read.
+TEST(LiveReadout, FollowsThePixelSequenceAccessByAccess) {
+  ScriptedRig t;
+  script_live(t.board);
+  t.board.status_bits = status_ready;
+  TracingBus trace(t.board, nullptr, true);
+  Board& b = t.station().board;
+  b.bus = &trace;
+  b.live_offset = 30;
+  b.live_shift = 1;
+  ASSERT_EQ(testing::live_full_frame_on_screen(t.station(), 1), BoardResult::ok);
+  const auto& a = trace.accesses();
+  constexpr size_t line_start = 3 + 12 + 2;
+  constexpr size_t per_pixel = 10;
+  constexpr size_t per_line = line_start + 192 * per_pixel;
+  ASSERT_EQ(a.size(), 2 + 165 * per_line + 1);
+  struct Expected {
+    bool is_out;
+    uint16_t port;
+  };
+  const Expected start[line_start] = {
+      {true, 0x128}, {true, 0x128}, {true, 0x128},                 // transfer
+      {true, 0x128}, {true, 0x128}, {true, 0x128}, {true, 0x128},  // leading shifts
+      {true, 0x128}, {true, 0x128}, {true, 0x128}, {true, 0x128},  {true, 0x128},
+      {true, 0x128}, {true, 0x128}, {true, 0x128}, {false, 0x120}, {false, 0x124}};
+  for (int line : {0, 1, 164}) {
+    const size_t first = 2 + static_cast<size_t>(line) * per_line;
+    for (size_t i = 0; i < line_start; ++i) {
+      EXPECT_EQ(a[first + i].is_out, start[i].is_out) << line << ": " << i;
+      EXPECT_EQ(a[first + i].port, start[i].port) << line << ": " << i;
+    }
+    for (int p : {0, 1, 191}) {
+      const size_t at = first + line_start + static_cast<size_t>(p) * per_pixel;
+      const auto x = static_cast<uint8_t>(164 - line);
+      const auto level = live_level(b, static_cast<int16_t>(live_sample(line, p)));
+      const Access pixel[per_pixel] = {
+          {false, 0x120, status_ready},
+          {true, 0x128, a[at + 1].value},
+          {true, 0x128, a[at + 2].value},
+          {true, 0x123, static_cast<uint8_t>(191 - p)},
+          {true, 0x122, x},
+          {false, 0x120, status_ready},
+          {false, 0x124, static_cast<uint8_t>(live_sample(line, p) & 0xFF)},
+          {false, 0x125, static_cast<uint8_t>(live_sample(line, p) >> 8)},
+          {true, 0x121, level},
+          {false, 0x120, status_ready}};
+      for (size_t i = 0; i < per_pixel; ++i) {
+        EXPECT_EQ(a[at + i].is_out, pixel[i].is_out) << line << "," << p << ": " << i;
+        EXPECT_EQ(a[at + i].port, pixel[i].port) << line << "," << p << ": " << i;
+        EXPECT_EQ(a[at + i].value, pixel[i].value) << line << "," << p << ": " << i;
+      }
+    }
+  }
+}
+
+// Answers as the board behind it, but ready goes away for good after a number of
+// status reads.
+class ReadyGoesAway final : public PortBus {
+ public:
+  ReadyGoesAway(PortBus& inner, int ready_reads) : inner_(inner), ready_reads_(ready_reads) {}
+  void out(uint16_t port, uint8_t value) override { inner_.out(port, value); }
+  uint8_t in(uint16_t port) override {
+    const uint8_t value = inner_.in(port);
+    if (port != 0x120) return value;
+    return ready_reads_-- > 0 ? value : static_cast<uint8_t>(value & ~status_ready);
+  }
+
+ private:
+  PortBus& inner_;
+  int ready_reads_;
+};
+
+struct StopCase {
+  const char* name;
+  int ready_reads;  // status reads that still see ready
+  int pixels_read;  // pixels stored before the poll that gives up
+};
+
+class LiveReadoutStop : public ::testing::TestWithParam<StopCase> {};
+
+// A pixel whose store was made counts: it is in the frame store and its display level
+// is the board's last one. The pixel whose ready poll gives up, and all after it, are
+// not read.
+TEST_P(LiveReadoutStop, KeepsThePixelsStoredBeforeThePollThatGaveUp) {
+  const StopCase c = GetParam();
+  ScriptedRig t;
+  script_live(t.board);
+  t.board.status_bits = status_ready;
+  std::fill(t.board.store.begin(), t.board.store.end(), 9);
+  ReadyGoesAway bus(t.board, c.ready_reads);
+  Board& b = t.station().board;
+  b.bus = &bus;
+  b.live_offset = 0;
+  b.live_shift = 0;
+  EXPECT_EQ(testing::live_full_frame_on_screen(t.station(), 1), BoardResult::no_answer);
+  EXPECT_TRUE(b.gave_up);
+  for (int n = 0; n < 2 * 192; ++n) {
+    const int line = n / 192, pixel = n % 192;
+    const size_t at = static_cast<size_t>(191 - pixel) << 8 | static_cast<size_t>(164 - line);
+    const uint8_t expected =
+        n < c.pixels_read ? live_level(b, static_cast<int16_t>(live_sample(line, pixel))) : 9;
+    ASSERT_EQ(t.board.store[at], expected) << "line " << line << ", pixel " << pixel;
+  }
+  const int last = c.pixels_read - 1;
+  EXPECT_EQ(b.display_level,
+            live_level(b, static_cast<int16_t>(live_sample(last / 192, last % 192))));
+}
+
+// The first status read tells the line order; a line starts with a busy poll; a pixel
+// reads the status three times (ready, busy, after its store).
+INSTANTIATE_TEST_SUITE_P(
+    Stops, LiveReadoutStop,
+    ::testing::Values(StopCase{"within_a_line", 1 + 1 + 3 * 5, 5},
+                      StopCase{"at_a_lines_first_pixel", 1 + (1 + 3 * 192) + 1, 192},
+                      StopCase{"at_a_lines_last_pixel", 1 + (1 + 3 * 192) + 1 + 3 * 191,
+                               192 + 191}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 TEST(LiveReadout, KeepsAllSixteenBitsOfTheSample) {
   ScriptedRig t;

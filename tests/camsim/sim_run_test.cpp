@@ -42,7 +42,8 @@ struct RunBoard {
 };
 
 // Light on the chip, then a line's worth of the busiest sequences: a clear cycle, a
-// line transfer, double-sampled pixels and live pixels with their frame-store writes.
+// line transfer, double-sampled pixels and live pixels with the frame-store writes of
+// their levels.
 PortProgram busy_program(Board& board) {
   PortProgram program(board);
   program.transfer_line();
@@ -60,7 +61,8 @@ PortProgram busy_program(Board& board) {
     program.wait_not_busy();
     program.read(board.ports.sample_low_port);
     program.read(board.ports.sample_high_port);
-    program.write(board.ports.data_port, static_cast<uint8_t>(40 + pixel));
+    program.write_level(board.ports.data_port, static_cast<int16_t>(pixel * 60 - 100),
+                        static_cast<uint8_t>(pixel % 5));
     program.read(board.ports.status_port);
   }
   return program;
@@ -115,10 +117,14 @@ TEST(PortRun, StopsAfterThePollThatGaveUp) {
   CountingEmptyBus bus;
   VirtualClock clock;
   const PortStep steps[] = {
-      {PortStep::Kind::write, 1, 0, 0, 0, 0x128},
-      {PortStep::Kind::read, 0, 0, 0, 0, 0x124},
-      {PortStep::Kind::poll, 0, 0x40, 0x00, 10, 0x120},
-      {PortStep::Kind::write, 2, 0, 0, 0, 0x128},
+      {.kind = PortStep::Kind::write, .value = 1, .port = 0x128},
+      {.kind = PortStep::Kind::read, .port = 0x124},
+      {.kind = PortStep::Kind::poll,
+       .mask = 0x40,
+       .wanted = 0x00,
+       .settle_turns = 10,
+       .port = 0x120},
+      {.kind = PortStep::Kind::write, .value = 2, .port = 0x128},
   };
   uint8_t reads[1] = {};
   EXPECT_EQ(bus.run(steps, reads, PollBound{3, 1, 1'000'000}, clock), 3u);
