@@ -99,7 +99,7 @@ class LiveLineCells {
 class LiveLineProgram {
  public:
   LiveLineProgram(const Board& board, int lead_shifts, int y_first, int y_last)
-      : program_(board), y_first_(y_first), y_last_(y_last) {
+      : program_(board), y_first_(y_first) {
     const BoardPorts& ports = board.ports;
     program_.transfer_line();
     for (int i = 0; i < lead_shifts; ++i) program_.shift_pixel();
@@ -127,16 +127,18 @@ class LiveLineProgram {
     for (size_t step : x_steps_) program_.step(step).value = static_cast<uint8_t>(x);
     size_t reads_made = 0;
     const BoardResult result = program_.run(board, reads_.data(), reads_made);
+    // A pixel's store was made once the status read after it was.
+    const size_t pixels_read =
+        reads_made > discarded_reads ? (reads_made - discarded_reads) / reads_per_pixel : 0;
     LiveLineCells cells(sink, mode256);
     const uint8_t* pixel = reads_.data() + discarded_reads;
-    for (int y = y_first_; y >= y_last_; --y, pixel += reads_per_pixel) {
-      if (static_cast<size_t>(pixel + reads_per_pixel - reads_.data()) > reads_made) break;
+    for (size_t i = 0; i < pixels_read; ++i, pixel += reads_per_pixel) {
+      const auto y = static_cast<int16_t>(y_first_ - static_cast<int>(i));
       const auto raw = static_cast<int16_t>(static_cast<uint16_t>(pixel[0] | pixel[1] << 8));
       const uint8_t status = pixel[2];
       const uint8_t d = live_level(board, raw);
       board.display_level = static_cast<int16_t>(mode256 == 1 ? d : d / 16);
-      if ((status & status_frame_store_only) == 0)
-        cells.add(x, static_cast<int16_t>(y), board.display_level, raw);
+      if ((status & status_frame_store_only) == 0) cells.add(x, y, board.display_level, raw);
     }
     cells.flush();
     return result;
@@ -148,7 +150,6 @@ class LiveLineProgram {
 
   PortProgram program_;
   int y_first_;
-  int y_last_;
   std::vector<size_t> x_steps_;
   std::array<uint8_t, discarded_reads + reads_per_pixel * line_pixels> reads_{};
 };
