@@ -124,8 +124,7 @@ void get_flat_field(Station& s) {
     return;
   FrameFacts& facts = s.frames.facts_of(flat_frame);
   show_processing(s.terminal);
-  subtract_frames(s, s.frames[bias_frame], flat);
-  add_history(facts, "bias (frame 5) subtracted");
+  subtract_bias(s, flat);
   if (normalise_flat(flat) == FlatScaling::blank) {
     add_history(facts, "blank after the bias: left neutral at 2048");
     show_alert(s.terminal, s.text.flat_blank);  // the flat is left neutral
@@ -146,8 +145,7 @@ void get_therm_data(Station& s) {
   if (read_frame_or_alert(s, thermal) == BoardResult::no_answer) return;
   record_exposure(s, thermal, FrameRole::dark, s.settings.therm_exposure, start_us);
   show_processing(s.terminal);
-  subtract_frames(s, s.frames[bias_frame], thermal);
-  s.frames.add_history_of(thermal, "bias (frame 5) subtracted");
+  subtract_bias(s, thermal);
   show_ready(s.terminal);  // no completion tune for a thermal frame, whatever its length
 }
 

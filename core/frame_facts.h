@@ -53,6 +53,10 @@ struct FrameFacts {
   // Cards of a loaded card file that the station does not interpret (an OBJECT typed
   // in by hand, say), kept so that the next save writes them again.
   std::vector<std::string> other_cards;
+
+  // Whether the frame holds anything beside what start-up filled it with: a picture
+  // from the chip or a file, or values worked into it (which leave their history).
+  bool holds_picture() const { return exposed || !history.empty(); }
 };
 
 // One more line of history.

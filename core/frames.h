@@ -35,6 +35,7 @@ struct Frames {
   Frame& operator[](int number) { return table[static_cast<size_t>(number)]; }
   const Frame& operator[](int number) const { return table[static_cast<size_t>(number)]; }
   FrameFacts& facts_of(int number) { return facts[static_cast<size_t>(number)]; }
+  const FrameFacts& facts_of(int number) const { return facts[static_cast<size_t>(number)]; }
   // The number 1..6 of a frame of the table, 0 for any other frame.
   int number_of(const Frame& frame) const {
     for (int n = 1; n < static_cast<int>(table.size()); ++n) {

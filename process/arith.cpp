@@ -4,6 +4,7 @@
 #include "process/arith.h"
 
 #include <string>
+#include <utility>
 
 #include "analyse/analyse.h"
 #include "app/station.h"
@@ -44,18 +45,47 @@ void average_frames(Station& s, const Frame& source, Frame& dest) {
   clear_message(s.terminal);
 }
 
+namespace {
+
+// A calibration frame that holds nothing but what start-up put there (zeros, the
+// neutral flat) changes nothing, so the history names only the frames that hold a
+// picture: a frame's history never claims a correction it did not get.
+bool holds_picture(const Station& s, int calibration_frame) {
+  return s.frames.facts_of(calibration_frame).holds_picture();
+}
+
+std::string flat_correction_history(const Station& s) {
+  const bool bias = holds_picture(s, bias_frame);
+  const bool flat = holds_picture(s, flat_frame);
+  if (bias && flat) return "bias (frame 5) subtracted, divided by the flat (frame 6)";
+  if (bias) return "bias (frame 5) subtracted";
+  if (flat) return "divided by the flat (frame 6)";
+  return "";
+}
+
+void add_history_unless_empty(Station& s, const Frame& frame, std::string line) {
+  if (!line.empty()) s.frames.add_history_of(frame, std::move(line));
+}
+
+}  // namespace
+
+void subtract_bias(Station& s, Frame& frame) {
+  subtract_frames(s, s.frames[bias_frame], frame);
+  if (holds_picture(s, bias_frame)) s.frames.add_history_of(frame, "bias (frame 5) subtracted");
+}
+
 void flat_correct(Station& s, Frame& frame) {
   subtract_frames(s, s.frames[bias_frame], frame);
   show_processing(s.terminal);
   divide_by_flat(frame, s.frames[flat_frame]);
-  s.frames.add_history_of(frame, "bias (frame 5) subtracted, divided by the flat (frame 6)");
+  add_history_unless_empty(s, frame, flat_correction_history(s));
   show_ready(s.terminal);
 }
 
 void thermal_correct(Station& s, Frame& frame) {
   show_processing(s.terminal);
   subtract_thermal(frame, s.frames[thermal_frame]);
-  s.frames.add_history_of(frame, "dark (frame 4) subtracted");
+  if (holds_picture(s, thermal_frame)) s.frames.add_history_of(frame, "dark (frame 4) subtracted");
   show_ready(s.terminal);
 }
 

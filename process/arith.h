@@ -15,6 +15,9 @@ void copy_frame(Station& s, const Frame& source, Frame& dest);
 void add_frames(Station& s, const Frame& source, Frame& dest);
 void subtract_frames(Station& s, const Frame& source, Frame& dest);
 void average_frames(Station& s, const Frame& source, Frame& dest);
+// The corrections with the calibration frames 4 (dark), 5 (bias) and 6 (flat); the
+// history of the frame names each calibration frame used that holds a picture.
+void subtract_bias(Station& s, Frame& frame);
 void flat_correct(Station& s, Frame& frame);
 void thermal_correct(Station& s, Frame& frame);
 void log_rescale(Station& s, Frame& frame);

@@ -53,11 +53,14 @@ TEST_F(FrameFactsTest, CalibrationFramesKnowTheirRoleTimeAndStart) {
 }
 
 TEST_F(FrameFactsTest, ExposureRecordsTheCameraStateAndItsCorrections) {
+  get_bias_data(s());
+  get_therm_data(s());
+  get_flat_field(s());
   s().settings.exposure_time = 100;
   s().settings.adjust_mode = adjust_therm;
   s().settings.antibloom = 1;
   s().settings.cooler = 1;
-  s().cooler_on_at_us = 0;
+  s().cooler_on_at_us = rig.clock().now_us();
   rig.clock().delay_ms(90'000);  // a minute and a half of cooling
   make_exposure(s());
   const FrameFacts& f = facts(1);
@@ -71,6 +74,47 @@ TEST_F(FrameFactsTest, ExposureRecordsTheCameraStateAndItsCorrections) {
   EXPECT_EQ(f.history, (std::vector<std::string>{
                            "LIGHT 1.00 s read from the chip", "dark (frame 4) subtracted",
                            "bias (frame 5) subtracted, divided by the flat (frame 6)"}));
+}
+
+// Which calibration frames hold a picture (a number in `held`), and the history a
+// thermal-adjusted exposure gets: an empty calibration frame changes nothing and is
+// not named.
+struct CorrectionCase {
+  std::vector<int> held;
+  std::vector<std::string> history;
+};
+
+class CorrectionHistoryTest : public FrameFactsTest,
+                              public ::testing::WithParamInterface<CorrectionCase> {};
+
+TEST_P(CorrectionHistoryTest, NamesOnlyTheCalibrationFramesThatHoldAPicture) {
+  for (int n : GetParam().held) s().frames.facts_of(n).exposed = true;
+  s().settings.exposure_time = 100;
+  s().settings.adjust_mode = adjust_therm;
+  make_exposure(s());
+  std::vector<std::string> expected{"LIGHT 1.00 s read from the chip"};
+  expected.insert(expected.end(), GetParam().history.begin(), GetParam().history.end());
+  EXPECT_EQ(facts(1).history, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CalibrationFrames, CorrectionHistoryTest,
+    ::testing::Values(CorrectionCase{{}, {}},
+                      CorrectionCase{{bias_frame}, {"bias (frame 5) subtracted"}},
+                      CorrectionCase{{flat_frame}, {"divided by the flat (frame 6)"}},
+                      CorrectionCase{{thermal_frame}, {"dark (frame 4) subtracted"}},
+                      CorrectionCase{
+                          {thermal_frame, bias_frame, flat_frame},
+                          {"dark (frame 4) subtracted",
+                           "bias (frame 5) subtracted, divided by the flat (frame 6)"}}));
+
+TEST_F(FrameFactsTest, CalibrationFramesTakenWithoutABiasDoNotClaimOne) {
+  get_therm_data(s());
+  get_flat_field(s());
+  EXPECT_EQ(facts(thermal_frame).history,
+            std::vector<std::string>{"DARK 0.10 s read from the chip"});
+  EXPECT_EQ(facts(flat_frame).history.front(), "FLAT 0.10 s read from the chip");
+  EXPECT_EQ(facts(flat_frame).history.size(), 2u);  // and how it was scaled
 }
 
 TEST_F(FrameFactsTest, ProcessItemsNameTheOtherFrameAndCopyTakesTheFacts) {
