@@ -155,6 +155,9 @@ Parsed apply_long_option(std::string_view text, CommandLine& line, bool& sim_bas
     if (parse_sim_option(name.substr(4), value, line.host.sim, sim_error) ==
         SimOptionResult::applied)
       return Parsed::ok;
+    // Every simulator setting takes a value: "--sim-scene flat" forgot the "=".
+    if (!has_value && sim_error.failure != SimOptionFailure::unknown_option)
+      return bad(error, error.texts.needs_value, {{"option", name}});
     error.message = sim_option_message(error.texts, sim_error);
     return Parsed::bad;
   }

@@ -160,6 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                    CommandAction::reject,
                    "--frame-store needs the simulated board"},
         ActionCase{{"--sim-no-such-setting=3"}, CommandAction::reject, "no-such-setting"},
+        ActionCase{{"--sim-no-such-setting"}, CommandAction::reject, "no-such-setting"},
+        ActionCase{{"--sim-scene", "flat"}, CommandAction::reject, "--sim-scene needs a value"},
+        ActionCase{{"--sim-seed"}, CommandAction::reject, "--sim-seed needs a value"},
+        ActionCase{{"--sim-scene="}, CommandAction::reject, "\"\" is not one of"},
         ActionCase{{"--sim-"}, CommandAction::reject, "unknown option --sim-"}));
 
 struct WordedCase {
