@@ -146,6 +146,14 @@ struct BadRun {
   friend void PrintTo(const BadRun& c, std::ostream* os) { *os << c.what; }
 };
 
+// A FITS file as unpackraw writes it: the first card, then spaces and data.
+std::vector<uint8_t> fits_file_bytes() {
+  const std::string first_card = "SIMPLE  =                    T";
+  std::vector<uint8_t> bytes(unpacked_fits_bytes, ' ');
+  std::copy(first_card.begin(), first_card.end(), bytes.begin());
+  return bytes;
+}
+
 class UnpackrawFailures : public UnpackrawProgram, public ::testing::WithParamInterface<BadRun> {};
 
 TEST_P(UnpackrawFailures, ChangeNoFile) {
@@ -170,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"empty", {}, false, "old.fits", unpackraw_text::input_too_short},
         BadRun{"short", std::vector<uint8_t>(packed_image_bytes - 1, 7), false, "old.fits",
                unpackraw_text::input_too_short},
+        BadRun{"fits_input", fits_file_bytes(), false, "old.fits", unpackraw_text::input_is_fits},
         BadRun{"same_name", packed_file_of({1, 2}), false, "in.ccd", unpackraw_text::same_file},
         BadRun{"same_by_dot", packed_file_of({1, 2}), false, "./in.ccd", unpackraw_text::same_file},
         BadRun{"no_directory", packed_file_of({1, 2}), false, "none/out.fits",

@@ -94,6 +94,15 @@ namespace {
 
 enum class InputCheck { usable, refused };
 
+// A FITS file opens with the card SIMPLE. Taken for a packed image it would convert to
+// noise; given in place of the input, with the packed image named as the output (the
+// arguments the wrong way round), the conversion would replace that image.
+bool starts_as_fits(std::span<const uint8_t> bytes) {
+  constexpr std::string_view fits_start = "SIMPLE  =";
+  return bytes.size() >= fits_start.size() &&
+         std::equal(fits_start.begin(), fits_start.end(), bytes.begin());
+}
+
 // Reads the packed image, refusing (with its message) an input that cannot be
 // converted, or an output that would overwrite the input or its card file.
 InputCheck read_input(const std::string& input, const std::string& output,
@@ -107,6 +116,8 @@ InputCheck read_input(const std::string& input, const std::string& output,
     refusal = unpackraw_text::same_file;
   } else if (packed.size() < packed_image_bytes) {
     refusal = unpackraw_text::input_too_short;
+  } else if (starts_as_fits(packed)) {
+    refusal = unpackraw_text::input_is_fits;
   } else if (compare_files(header_path_of(input), output) == FileIdentity::same) {
     refusal = unpackraw_text::output_is_card_file;
   }

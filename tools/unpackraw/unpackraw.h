@@ -31,6 +31,8 @@ inline constexpr const char* input_not_regular =
     "\n\n Entrada nao e arquivo comum (diretorio, fila ou dispositivo)!!!!!!\n\n";
 inline constexpr const char* input_too_short =
     "\n\n Arquivo de entrada curto demais: nao e imagem compactada!!!!!!\n\n";
+inline constexpr const char* input_is_fits =
+    "\n\n Entrada e arquivo FITS, nao imagem compactada (argumentos trocados?)!!!!!!\n\n";
 inline constexpr const char* same_file = "\n\n Entrada e saida sao o mesmo arquivo!!!!!!\n\n";
 inline constexpr const char* cannot_write =
     "\n\n Nao foi possivel gravar o arquivo de saida!!!!!!\n\n";
