@@ -208,6 +208,13 @@
     return page.state === 'running' && !(target.closest && target.closest('input, button, a'));
   }
 
+  // A control keeps the focus after it is used, and with it the keys: after a download
+  // or an upload the focus goes back to the screen, so that the next key is the
+  // station's again (without scrolling the page away from the file list).
+  function giveKeysToStation() {
+    setTimeout(() => canvas.focus({ preventScroll: true }), 0);
+  }
+
   document.addEventListener('keydown', (event) => {
     if (!forStation(event)) return;
     if (event.key === 'Alt') {
@@ -405,6 +412,7 @@
       const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
       files.urls.push(url);
       link.href = url;
+      giveKeysToStation();
     });
     return link;
   }
@@ -572,7 +580,10 @@
     element('restart').addEventListener('click', () => window.location.reload());
     element('upload').disabled = true; // until the directory is filled from the storage
     element('upload').addEventListener('change', (event) => {
-      upload(Array.from(event.target.files)).finally(() => { event.target.value = ''; });
+      upload(Array.from(event.target.files)).finally(() => {
+        event.target.value = '';
+        giveKeysToStation();
+      });
     });
   }
 

@@ -261,12 +261,15 @@ describe('the run', () => {
 
   // A file written as the run goes downloads as it is when its link is used, not as it
   // was when the list was made.
+  // After the download the keys are the station's again, not the link's.
   test('a recording downloads with the keys typed so far', async () => {
     const page = await openPage('--clock=virtual --record=now.keys');
     await typeKeys(page, ['Down', 'Enter', 'Down']);
     await page.waitForSelector('a[download="now.keys"]');
     const recording = (await download(page, 'now.keys')).toString();
     assert.match(recording, /Down Enter.*Down/s);
+    await typeKeys(page, ['Up']);
+    assert.match((await download(page, 'now.keys')).toString(), /Down Enter.*Down.*Up/s);
     await page.close();
   });
 
