@@ -47,9 +47,9 @@ void average_frames(Station& s, const Frame& source, Frame& dest) {
 
 namespace {
 
-// A calibration frame that holds nothing but what start-up put there (zeros, the
-// neutral flat) changes nothing, so the history names only the frames that hold a
-// picture: a frame's history never claims a correction it did not get.
+// A calibration frame that still holds what start-up put there (zeros, the neutral
+// flat: never taken, loaded or worked on) changes nothing, so the history names only
+// the calibration frames that hold something else.
 bool holds_picture(const Station& s, int calibration_frame) {
   return s.frames.facts_of(calibration_frame).holds_picture();
 }

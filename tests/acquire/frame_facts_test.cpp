@@ -80,8 +80,10 @@ TEST_F(FrameFactsTest, ExposureRecordsTheCameraStateAndItsCorrections) {
 // thermal-adjusted exposure gets: an empty calibration frame changes nothing and is
 // not named.
 struct CorrectionCase {
+  std::string what;
   std::vector<int> held;
   std::vector<std::string> history;
+  friend void PrintTo(const CorrectionCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class CorrectionHistoryTest : public FrameFactsTest,
@@ -99,14 +101,31 @@ TEST_P(CorrectionHistoryTest, NamesOnlyTheCalibrationFramesThatHoldAPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     CalibrationFrames, CorrectionHistoryTest,
-    ::testing::Values(CorrectionCase{{}, {}},
-                      CorrectionCase{{bias_frame}, {"bias (frame 5) subtracted"}},
-                      CorrectionCase{{flat_frame}, {"divided by the flat (frame 6)"}},
-                      CorrectionCase{{thermal_frame}, {"dark (frame 4) subtracted"}},
-                      CorrectionCase{
-                          {thermal_frame, bias_frame, flat_frame},
-                          {"dark (frame 4) subtracted",
-                           "bias (frame 5) subtracted, divided by the flat (frame 6)"}}));
+    ::testing::Values(CorrectionCase{"none", {}, {}},
+                      CorrectionCase{"bias", {bias_frame}, {"bias (frame 5) subtracted"}},
+                      CorrectionCase{"flat", {flat_frame}, {"divided by the flat (frame 6)"}},
+                      CorrectionCase{"dark", {thermal_frame}, {"dark (frame 4) subtracted"}},
+                      CorrectionCase{"all",
+                                     {thermal_frame, bias_frame, flat_frame},
+                                     {"dark (frame 4) subtracted",
+                                      "bias (frame 5) subtracted, divided by the flat (frame 6)"}}),
+    [](const auto& info) { return info.param.what; });
+
+// A calibration frame filled by the frame arithmetic holds what it was given.
+TEST_F(FrameFactsTest, ACalibrationFrameFilledByArithmeticIsNamed) {
+  s().settings.exposure_time = 10;
+  make_exposure(s());
+  s().settings.source_frame = 1;
+  s().settings.dest_frame = thermal_frame;
+  // PROCESS: Add d=(d+s), which leaves frame 4 unexposed but worked on.
+  rig.keys({key::down, key::down, key::down, key::down, key::down, key::enter, key::esc});
+  process_menu(s());
+  ASSERT_FALSE(facts(thermal_frame).exposed);
+  s().settings.adjust_mode = adjust_therm;
+  make_exposure(s());
+  EXPECT_EQ(facts(1).history, (std::vector<std::string>{"LIGHT 0.10 s read from the chip",
+                                                        "dark (frame 4) subtracted"}));
+}
 
 TEST_F(FrameFactsTest, CalibrationFramesTakenWithoutABiasDoNotClaimOne) {
   get_therm_data(s());
