@@ -126,6 +126,26 @@ TEST_F(UnpackrawProgram, ReplacesAnExistingOutput) {
   EXPECT_EQ(read_bytes(dir_ / "out.fits").size(), unpacked_fits_bytes);
 }
 
+// The opening of a FITS file: its first two cards (80 characters each), then spaces.
+std::vector<uint8_t> fits_file_bytes(size_t size = unpacked_fits_bytes) {
+  std::string cards = "SIMPLE  =                    T";
+  cards.resize(80, ' ');
+  cards += "BITPIX  =                   16";
+  std::vector<uint8_t> bytes(size, ' ');
+  std::copy(cards.begin(), cards.end(), bytes.begin());
+  return bytes;
+}
+
+// Any bytes are a packed image: one whose first pixels spell the first FITS keyword is
+// still converted.
+TEST_F(UnpackrawProgram, APackedImageOpeningLikeFitsIsConverted) {
+  std::vector<uint8_t> packed = fits_file_bytes(packed_image_bytes);
+  std::fill(packed.begin() + 80, packed.end(), 0);
+  write_bytes(dir_ / "in.ccd", packed);
+  EXPECT_EQ(run({dir_ / "in.ccd", dir_ / "out.fits"}).status, 0);
+  EXPECT_EQ(read_bytes(dir_ / "out.fits").size(), unpacked_fits_bytes);
+}
+
 TEST_F(UnpackrawProgram, WrongArgumentCountsPrintTheUsage) {
   write_bytes(dir_ / "in.ccd", packed_file_of({1, 2}));
   for (const std::vector<std::string>& arguments :
@@ -145,14 +165,6 @@ struct BadRun {
   const char* message;
   friend void PrintTo(const BadRun& c, std::ostream* os) { *os << c.what; }
 };
-
-// A FITS file as unpackraw writes it: the first card, then spaces and data.
-std::vector<uint8_t> fits_file_bytes() {
-  const std::string first_card = "SIMPLE  =                    T";
-  std::vector<uint8_t> bytes(unpacked_fits_bytes, ' ');
-  std::copy(first_card.begin(), first_card.end(), bytes.begin());
-  return bytes;
-}
 
 class UnpackrawFailures : public UnpackrawProgram, public ::testing::WithParamInterface<BadRun> {};
 

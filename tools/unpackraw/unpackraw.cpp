@@ -94,13 +94,17 @@ namespace {
 
 enum class InputCheck { usable, refused };
 
-// A FITS file opens with the card SIMPLE. Taken for a packed image it would convert to
-// noise; given in place of the input, with the packed image named as the output (the
-// arguments the wrong way round), the conversion would replace that image.
+// A FITS file opens with the cards SIMPLE and BITPIX. Taken for a packed image it would
+// convert to noise; given in place of the input, with the packed image named as the
+// output (the arguments the wrong way round), the conversion would replace that image.
+// Any bytes make a packed image, so both cards are looked for: pixels that spell the
+// one are possible, pixels that spell both are not to be met.
 bool starts_as_fits(std::span<const uint8_t> bytes) {
-  constexpr std::string_view fits_start = "SIMPLE  =";
-  return bytes.size() >= fits_start.size() &&
-         std::equal(fits_start.begin(), fits_start.end(), bytes.begin());
+  const auto card_starts = [bytes](size_t at, std::string_view keyword) {
+    return bytes.size() >= at + keyword.size() &&
+           std::equal(keyword.begin(), keyword.end(), bytes.begin() + static_cast<ptrdiff_t>(at));
+  };
+  return card_starts(0, "SIMPLE  =") && card_starts(fits_card_length, "BITPIX  =");
 }
 
 // Reads the packed image, refusing (with its message) an input that cannot be
