@@ -283,6 +283,9 @@
     relist: false,
     listed: new Set(), // the paths of the files listed
     urls: [],
+    // Each path of the storage as this page last read or wrote it, with its time: what
+    // the page has changed or removed since is what it writes back.
+    stored: new Map(),
   };
 
   function directoryPath(name) { return imageDirectory + '/' + name; }
@@ -297,6 +300,7 @@
     files.module = Module;
     watchStorageFailures();
     FS.mkdir(imageDirectory);
+    writeBackOwnChangesOnly(FS.filesystems.IDBFS);
     FS.mount(FS.filesystems.IDBFS, {}, imageDirectory);
     FS.chdir(imageDirectory);
     Module.addRunDependency('images');
@@ -307,6 +311,39 @@
       element('upload').disabled = false;
       Module.removeRunDependency('images');
     });
+  }
+
+  // Every page of the station open in this browser (the English one, the Portuguese one,
+  // more tabs) shares the one directory in the storage, and each holds its own copy.
+  // Written back whole, a page's copy would remove or overwrite what another page saved
+  // meanwhile. So a save writes only the files this page changed since it last met the
+  // storage, and removes only those it removed itself; a reload shows every page's files.
+  function writeBackOwnChangesOnly(IDBFS) {
+    const reconcile = IDBFS.reconcile;
+    const time = (entry) => entry.timestamp.getTime();
+    IDBFS.reconcile = (source, target, callback) => {
+      if (target.type !== 'remote') { // the directory filled from the storage
+        return reconcile(source, target, (error) => {
+          if (!error) for (const [path, entry] of Object.entries(source.entries)) files.stored.set(path, time(entry));
+          callback(error);
+        });
+      }
+      const changed = { type: source.type, entries: {} };
+      const removed = { type: target.type, db: target.db, entries: {} };
+      for (const [path, entry] of Object.entries(source.entries)) {
+        if (files.stored.get(path) !== time(entry)) changed.entries[path] = entry;
+      }
+      for (const path of files.stored.keys()) {
+        if (!(path in source.entries) && path in target.entries) removed.entries[path] = target.entries[path];
+      }
+      return reconcile(changed, removed, (error) => {
+        if (!error) {
+          for (const [path, entry] of Object.entries(changed.entries)) files.stored.set(path, time(entry));
+          for (const path of [...files.stored.keys()]) if (!(path in source.entries)) files.stored.delete(path);
+        }
+        callback(error);
+      });
+    };
   }
 
   // Every change of the directory's files (a file written and closed, renamed into

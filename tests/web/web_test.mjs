@@ -300,6 +300,22 @@ describe('the run', () => {
     assert.equal(screenDifference(screen, readPng(path.join(folder, 'exit.png'))), '');
   });
 
+  // Pages open at once (the English and the Portuguese one here) share the directory:
+  // a save in one keeps what the other saved before it.
+  test('two pages open at once keep each other\'s saves', async () => {
+    const save = (name) => [...toSaveLoad, 'Enter', { text: name }, 'Enter'];
+    const english = await openPage('--clock=virtual');
+    const portuguese = await openPage('--clock=virtual', 'pt/');
+    await typeKeys(english, save('one.ccd'));
+    await english.waitForSelector('a[download="one.ccd"]');
+    await typeKeys(portuguese, save('two.ccd'));
+    await portuguese.waitForSelector('a[download="two.ccd"]');
+    const fresh = await openPage();
+    await fresh.waitForSelector('a[download="two.ccd"]');
+    assert.ok(await fresh.$('a[download="one.ccd"]'), 'the first page\'s save is still stored');
+    for (const page of [english, portuguese, fresh]) await page.close();
+  });
+
   test('the Portuguese page runs the Portuguese station', async () => {
     const keys = ['Down', 'Down', 'Enter'];
     const { screen } = nativeRun(keys, { program: 'ccdstation_pt' });
