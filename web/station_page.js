@@ -567,10 +567,29 @@
     return words;
   }
 
+  // Only the image directory is kept in the storage and listed: a file saved in another
+  // folder of the page's file system ("Image Filepath" /tmp/, say) would be lost with the
+  // page. Those folders are made read-only, so that a save there fails as a save to a
+  // folder one may not write to does (the page's own FITS folder stays writable).
+  function keepSavesInTheDirectory(FS) {
+    const kept = [imageDirectory, fitsDirectory, '/proc'];
+    const folders = ['/'];
+    while (folders.length) {
+      const folder = folders.pop();
+      FS.chmod(folder, 0o555);
+      for (const name of FS.readdir(folder)) {
+        const path = (folder === '/' ? '' : folder) + '/' + name;
+        if (name === '.' || name === '..' || kept.some((k) => path === k || path.startsWith(k + '/'))) continue;
+        if (FS.isDir(FS.lstat(path).mode)) folders.push(path);
+      }
+    }
+  }
+
   function startStation(Module) {
     try {
       Module._ccd_web_set_file_mask();
       Module.FS.mkdirTree(fitsDirectory);
+      keepSavesInTheDirectory(Module.FS);
       listFiles();
       const words = commandLine();
       if (!words) {

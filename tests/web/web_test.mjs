@@ -300,6 +300,19 @@ describe('the run', () => {
     assert.equal(screenDifference(screen, readPng(path.join(folder, 'exit.png'))), '');
   });
 
+  // A save to another folder of the page's file system would be lost with the page:
+  // it fails as a save to a folder one may not write to does.
+  test('a save outside the image directory says Disk Full!', async () => {
+    const page = await openPage('--clock=virtual --transcript=said.txt');
+    const imagePath = ['Down', 'Down', 'Down', 'Down', 'Enter', { text: '/tmp' }, 'Enter'];
+    await typeKeys(page, [...toSaveLoad, ...imagePath, 'Up', 'Up', 'Up', 'Up', 'Enter',
+      { text: 'lost.ccd' }, 'Enter', 'Space', 'Alt-X']);
+    await page.waitForSelector('a[download="said.txt"]');
+    assert.match((await download(page, 'said.txt')).toString(), /Disk Full!/);
+    assert.equal(await page.$('a[download="lost.ccd"]'), null);
+    await page.close();
+  });
+
   // Pages open at once (the English and the Portuguese one here) share the directory:
   // a save in one keeps what the other saved before it.
   test('two pages open at once keep each other\'s saves', async () => {
