@@ -63,10 +63,6 @@ std::string flat_correction_history(const Station& s) {
   return "";
 }
 
-void add_history_unless_empty(Station& s, const Frame& frame, std::string line) {
-  if (!line.empty()) s.frames.add_history_of(frame, std::move(line));
-}
-
 }  // namespace
 
 void subtract_bias(Station& s, Frame& frame) {
@@ -78,7 +74,8 @@ void flat_correct(Station& s, Frame& frame) {
   subtract_frames(s, s.frames[bias_frame], frame);
   show_processing(s.terminal);
   divide_by_flat(frame, s.frames[flat_frame]);
-  add_history_unless_empty(s, frame, flat_correction_history(s));
+  if (std::string line = flat_correction_history(s); !line.empty())
+    s.frames.add_history_of(frame, std::move(line));
   show_ready(s.terminal);
 }
 
