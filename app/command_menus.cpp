@@ -4,6 +4,7 @@
 // highlight, so it stays on the chosen item.
 #include "app/command_menus.h"
 
+#include <limits>
 #include <span>
 #include <string>
 
@@ -108,6 +109,20 @@ std::string combined_history(FrameOperation operation, const Station& s) {
   return "averaged with " + source;
 }
 
+// The exposure time of a sum or an average: a sum holds the charge of both exposures,
+// an average the mean of the two, so that a rate worked out from the header stays
+// right. Known only when both times are, and while it fits the card file's figure. A
+// difference (a dark taken off) keeps the destination's time. Source and destination
+// may be one frame: both times are read before either is written.
+void combine_exposure_times(FrameOperation operation, const FrameFacts& source, FrameFacts& dest) {
+  if (operation != add_frames && operation != average_frames) return;
+  const bool known = source.known.exposure_time && dest.known.exposure_time;
+  const int64_t sum = int64_t{source.exposure_hundredths} + dest.exposure_hundredths;
+  const int64_t combined = operation == add_frames ? sum : (sum + 1) / 2;
+  dest.known.exposure_time = known && combined <= std::numeric_limits<int32_t>::max();
+  if (dest.known.exposure_time) dest.exposure_hundredths = static_cast<int32_t>(combined);
+}
+
 // Destination from source; the screen shows the result only when it is the active frame.
 // A copy takes the source's facts too.
 template <FrameOperation operation>
@@ -117,6 +132,7 @@ void combine_frames(Station& s) {
   operation(s, s.frames[source], s.frames[dest]);
   FrameFacts& facts = s.frames.facts_of(dest);
   if (operation == copy_frame) facts = s.frames.facts_of(source);
+  combine_exposure_times(operation, s.frames.facts_of(source), facts);
   add_history(facts, combined_history(operation, s));
   if (dest == s.settings.active_frame) draw_active(s);
   show_ready(s.terminal);

@@ -3,6 +3,9 @@
 // stretches and loads in its history, and the facts surviving a save and a load.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "acquire/acquire.h"
 #include "app/command_menus.h"
 #include "files/file_commands.h"
@@ -146,12 +149,56 @@ TEST_F(FrameFactsTest, ProcessItemsNameTheOtherFrameAndCopyTakesTheFacts) {
             key::up, key::enter, key::esc});
   process_menu(s());
   EXPECT_EQ(facts(3).role, FrameRole::light);
-  EXPECT_EQ(facts(3).exposure_hundredths, 10);
+  EXPECT_EQ(facts(3).exposure_hundredths, 20);  // the copy's 0.10 s and frame 1's
   EXPECT_EQ(facts(3).history,
             (std::vector<std::string>{"LIGHT 0.10 s read from the chip", "copied from frame 1",
                                       "frame 1 added (clipped)"}));
   EXPECT_EQ(facts(1).history.back(), "log rescale");
 }
+
+// The exposure time a sum or an average of two frames gets, from those of its two frames.
+struct CombinedTimeCase {
+  const char* what;
+  int item;    // of the PROCESS menu: 5 Add, 6 Sub, 7 Avg
+  int source;  // frame; the destination is frame 2
+  std::optional<int32_t> dest_time, source_time, expected;
+};
+
+class CombinedExposureTimeTest : public FrameFactsTest,
+                                 public ::testing::WithParamInterface<CombinedTimeCase> {};
+
+TEST_P(CombinedExposureTimeTest, FollowsTheCharge) {
+  const CombinedTimeCase& c = GetParam();
+  const auto give_time = [&](int frame, std::optional<int32_t> hundredths) {
+    s().frames.facts_of(frame).known.exposure_time = hundredths.has_value();
+    s().frames.facts_of(frame).exposure_hundredths = hundredths.value_or(0);
+  };
+  give_time(2, c.dest_time);
+  if (c.source != 2) give_time(c.source, c.source_time);
+  s().settings.dest_frame = 2;
+  s().settings.source_frame = c.source;
+  for (int i = 0; i < c.item; ++i) rig.keys({key::down});
+  rig.keys({key::enter, key::esc});
+  process_menu(s());
+  EXPECT_EQ(facts(2).known.exposure_time, c.expected.has_value());
+  if (c.expected) {
+    EXPECT_EQ(facts(2).exposure_hundredths, *c.expected);
+  }
+}
+
+constexpr int32_t longest_time = std::numeric_limits<int32_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    ProcessItems, CombinedExposureTimeTest,
+    ::testing::Values(
+        CombinedTimeCase{"sum", 5, 1, 3000, 3000, 6000},
+        CombinedTimeCase{"sum_with_a_frame_of_unknown_time", 5, 1, 3000, std::nullopt,
+                         std::nullopt},
+        CombinedTimeCase{"sum_of_a_frame_with_itself", 5, 2, 3000, 3000, 6000},
+        CombinedTimeCase{"sum_too_long_for_the_card", 5, 1, longest_time, 1, std::nullopt},
+        CombinedTimeCase{"average_rounds_half_up", 7, 1, 3000, 1001, 2001},
+        CombinedTimeCase{"difference_keeps_the_destination_time", 6, 1, 3000, 1000, 3000}),
+    [](const auto& info) { return info.param.what; });
 
 TEST_F(FrameFactsTest, LinearStretchRecordsItsLimits) {
   stretch_linear(s(), s().frames[2], 3000, 100);
