@@ -8,10 +8,16 @@
 
 namespace ccd::testing {
 
+// A card as a header holds it: the text cut or padded with spaces to 80 columns.
+inline std::string card(const std::string& text) {
+  std::string padded = text.substr(0, 80);
+  padded.resize(80, ' ');
+  return padded;
+}
+
 inline void append_card(std::vector<uint8_t>& file, const std::string& text) {
-  std::string card = text.substr(0, 80);
-  card.resize(80, ' ');
-  file.insert(file.end(), card.begin(), card.end());
+  const std::string padded = card(text);
+  file.insert(file.end(), padded.begin(), padded.end());
 }
 
 inline std::string integer_card(const std::string& keyword, long value) {

@@ -15,6 +15,7 @@
 namespace ccd::tools {
 namespace {
 
+using ccd::testing::card;
 using ccd::testing::fits_file;
 using ccd::testing::image_cards;
 using ccd::testing::integer_card;
@@ -313,8 +314,10 @@ TEST_F(LevelspanProgram, PrintsTheLevelsAndWritesTheOutput) {
 }
 
 // A file unpackraw made with a card file beside its input: the copied cards (two header
-// records of them here) come through unchanged, only the data are rescaled.
-TEST_F(LevelspanProgram, KeepsTheCardsUnpackrawCopied) {
+// records of them here) come through unchanged, and the data are rescaled. The comment
+// that the values are counts times 8 would then be untrue: in its place, the header says
+// how the counts were rescaled.
+TEST_F(LevelspanProgram, KeepsTheCardsUnpackrawCopiedAndSaysHowItRescaled) {
   write_bytes(dir_ / "in.ccd", packed_file_of({0, 4095, 17, 2000}));
   std::string cards = "OBJECT  = 'M 42'\nEXPTIME = 30.5\nDATE-OBS= '2000-01-01T00:00:06.357'\n";
   for (int i = 0; i < 30; ++i) cards += "HISTORY step " + std::to_string(i) + "\n";
@@ -325,7 +328,14 @@ TEST_F(LevelspanProgram, KeepsTheCardsUnpackrawCopied) {
   EXPECT_EQ(run.status, exit_converted);
   const auto out = read_bytes(dir_ / "out.fits");
   ASSERT_EQ(out.size(), in.size());
-  EXPECT_TRUE(std::equal(in.begin(), in.begin() + 5760, out.begin()));
+  const size_t comment_at = 10 * fits_card_bytes;
+  ASSERT_EQ(std::string(in.begin() + comment_at, in.begin() + comment_at + fits_card_bytes),
+            card(unpackraw_scale_comment));
+  EXPECT_EQ(std::string(out.begin() + comment_at, out.begin() + comment_at + fits_card_bytes),
+            card("COMMENT levelspan rescaled counts times 8, 0 to 32760, onto 1 to 32767."));
+  EXPECT_TRUE(std::equal(in.begin(), in.begin() + comment_at, out.begin()));
+  EXPECT_TRUE(std::equal(in.begin() + comment_at + fits_card_bytes, in.begin() + 5760,
+                         out.begin() + comment_at + fits_card_bytes));
   EXPECT_EQ(value_at(out, 5760, 0), 1);
   EXPECT_EQ(value_at(out, 5760, 1), 32767);
 }

@@ -12,6 +12,7 @@
 #include "files/frame_header.h"
 #include "support/nonregular_files.h"
 #include "support/scratch_directory.h"
+#include "tools/fits_builder.h"
 #include "tools/packed_files.h"
 #include "tools/tool_run.h"
 #include "tools/unpackraw/card_copy.h"
@@ -20,6 +21,7 @@
 namespace ccd::tools {
 namespace {
 
+using ccd::testing::card;
 using ccd::testing::packed_file_of;
 using ccd::testing::read_bytes;
 using ccd::testing::read_text;
@@ -30,12 +32,6 @@ using ccd::testing::write_bytes;
 using ccd::testing::write_text;
 
 const std::string fixtures = std::string(CCD_SOURCE_DIR) + "/tests/fixtures/";
-
-std::string card(const std::string& text) {
-  std::string padded = text;
-  padded.resize(fits_card_bytes, ' ');
-  return padded;
-}
 
 // The 80-character cards of a header, so that a difference shows card by card.
 std::vector<std::string> cards_of(const std::vector<uint8_t>& bytes, size_t header_bytes) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/frame_header.h"
+#include "tools/common/scale_comment.h"
 
 namespace ccd::tools {
 namespace {
@@ -198,13 +199,41 @@ uint64_t progress_kb(const FitsImage& image, uint64_t groups_done) {
   return (image.data_offset + groups_done * static_cast<uint64_t>(image.imagy) * 2) >> 10;
 }
 
+namespace {
+
+// The header as written: the input's, but for unpackraw's card on the values' scale,
+// which a rescale makes untrue: that one says how the counts were rescaled, in its place,
+// so that the header keeps its length.
+std::vector<uint8_t> rescaled_header(std::span<const uint8_t> file, const LevelSpan& levels,
+                                     double alfa) {
+  std::vector<uint8_t> header(file.begin(), file.begin() + levels.image.data_offset);
+  std::string unpacked_comment(unpackraw_scale_comment);
+  unpacked_comment.resize(card_bytes, ' ');
+  for (size_t index = mandatory_cards; index < header.size() / card_bytes; ++index) {
+    const std::string_view card = card_at(header, index);
+    if (is_end_card(card)) break;
+    if (card != unpacked_comment) continue;
+    const auto largest_after = static_cast<int32_t>((levels.maximo - levels.minimo) * alfa + 1);
+    char rescaled[card_bytes + 1];
+    const int length = std::snprintf(rescaled, sizeof rescaled, levelspan_scale_comment,
+                                     levels.minimo, levels.maximo, largest_after);
+    std::memset(header.data() + index * card_bytes, ' ', card_bytes);
+    std::memcpy(header.data() + index * card_bytes, rescaled,
+                std::min<size_t>(static_cast<size_t>(length), card_bytes));
+    break;
+  }
+  return header;
+}
+
+}  // namespace
+
 RescaleStatus write_rescaled(std::span<const uint8_t> file, const LevelSpan& levels, ByteSink& out,
                              const std::function<void(uint64_t)>& progress) {
   const FitsImage& image = levels.image;
-  if (out.put_bytes(file.first(image.data_offset)) == PutStatus::rejected) {
+  const double alfa = static_cast<double>(32766.0f) / (levels.maximo - levels.minimo);
+  if (out.put_bytes(rescaled_header(file, levels, alfa)) == PutStatus::rejected) {
     return RescaleStatus::write_failed;
   }
-  const double alfa = static_cast<double>(32766.0f) / (levels.maximo - levels.minimo);
   const int32_t stored_minimo = levels.minimo - image.zero();
   const size_t group_bytes = static_cast<size_t>(image.imagy) * 2;
   std::vector<uint8_t> group(group_bytes);

@@ -1,6 +1,8 @@
 #pragma once
 // levelspan: rescales the values of a two-dimensional 16-bit FITS image so that the
-// smallest becomes 1 and the largest 32767, keeping the header unchanged.
+// smallest becomes 1 and the largest 32767, keeping the header unchanged but for the
+// COMMENT card unpackraw writes on the values' scale (tools/common/scale_comment.h),
+// which then says how the counts were rescaled.
 //
 // The input must begin with the five mandatory cards SIMPLE = T, BITPIX = 16,
 // NAXIS = 2, NAXIS1, NAXIS2 (axis lengths 1..32767); the header ends at the END card
@@ -92,9 +94,9 @@ LevelSpan measure_levels(std::span<const uint8_t> file);
 // in kilobytes.
 uint64_t progress_kb(const FitsImage& image, uint64_t groups_done);
 
-// The second pass: the header bytes unchanged, then every value v as
-// (v - minimo) * alfa + 1 truncated, alfa = 32766 / (maximo - minimo), stored as the
-// header says (unsigned values with the top bit flipped), then zero bytes
+// The second pass: the header bytes (unpackraw's scale comment rewritten), then every
+// value v as (v - minimo) * alfa + 1 truncated, alfa = 32766 / (maximo - minimo), stored
+// as the header says (unsigned values with the top bit flipped), then zero bytes
 // to the end of the last 2880-byte record. progress (may be empty) is called after each
 // of the imagx groups with progress_kb.
 enum class RescaleStatus { written, write_failed };

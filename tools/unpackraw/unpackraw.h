@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/byte_stream.h"
+#include "tools/common/scale_comment.h"
 #include "tools/common/tool_io.h"
 
 namespace ccd::tools {
@@ -55,10 +56,6 @@ inline constexpr const char* card_file_unreadable =
 inline constexpr const char* card_file_too_long =
     "Aviso: %s passa de %zu bytes: cartoes nao copiados\n";
 }  // namespace unpackraw_text
-
-// The card written after the fixed ones when a card file is copied.
-inline constexpr const char* unpackraw_scale_comment =
-    "COMMENT Values are the camera's 12-bit counts times 8 (0 to 32760).";
 
 enum class UnpackStatus { converted, input_too_short, write_failed };
 
