@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The layering of the source folders: every #include "folder/..." of a source file must
-# name a folder that its own folder may include. Fails naming the file and line of each
-# include outside the table below (the table of the design note).
+# The layering of the source folders: every #include of a source file that names one of
+# the folders below, in quotes or angle brackets, must name a folder that its own folder
+# may include; an include that climbs with ../ is refused, since it hides which folder it
+# reaches. Fails naming the file and line of each include outside the table below (the
+# table of the design note).
 # Usage: bash tests/scripts/layering_check.sh [BUILD_DIR, unused]
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -30,9 +32,15 @@ check_file() {
   local file=$1 folder=$2 number=0 line target
   while IFS= read -r line; do
     number=$((number + 1))
-    [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([a-z_]+)/([^\"]+)\" ]] || continue
-    target=${BASH_REMATCH[1]}
-    local path="${BASH_REMATCH[1]}/${BASH_REMATCH[2]}"
+    [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]([^\"\>]+)[\"\>] ]] || continue
+    local path=${BASH_REMATCH[1]}
+    if [[ $path == ../* || $path == */../* ]]; then
+      echo "$file:$number: \"$path\" climbs with ../; name the folder from the source root"
+      violations=$((violations + 1))
+      continue
+    fi
+    target=${path%%/*}
+    [[ $path == */* && -n ${allowed[$target]+set} ]] || continue
     [[ " ${allowed[$folder]} " == *" $target "* ]] && continue
     if [[ $path == "$sanctioned_upward" && " $commands " == *" $folder "* ]]; then continue; fi
     echo "$file:$number: $folder/ may not include \"$path\""
