@@ -1,6 +1,7 @@
 #include "files/frame_header.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -110,6 +111,34 @@ size_t sign_at(std::string_view text, size_t at) {
   return at < text.size() && (text[at] == '+' || text[at] == '-') ? 1 : 0;
 }
 
+// The number of width digits at text[at], or -1 when they are not all digits.
+int field_at(std::string_view text, size_t at, size_t width) {
+  if (at + width > text.size() || digits_at(text, at) < width) return -1;
+  int number = 0;
+  for (size_t i = 0; i < width; ++i) number = number * 10 + (text[at + i] - '0');
+  return number;
+}
+
+bool is_real_day(int year, int month, int day) {
+  static constexpr std::array<int, 12> month_days = {31, 29, 31, 30, 31, 30,
+                                                     31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > month_days[month - 1]) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month != 2 || day <= 28 || leap;
+}
+
+// hh:mm:ss with optional decimals of the second (60 for a leap second).
+bool is_fits_time(std::string_view text) {
+  if (text.size() < 8 || text[2] != ':' || text[5] != ':') return false;
+  const int hours = field_at(text, 0, 2);
+  const int minutes = field_at(text, 3, 2);
+  const int seconds = field_at(text, 6, 2);
+  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 60) {
+    return false;
+  }
+  return text.size() == 8 || (text[8] == '.' && digits_at(text, 9) == text.size() - 9);
+}
+
 // The milliseconds of the digits after a decimal point: the first three, each worth
 // its place (".7" is 700, ".75" 750, ".123" 123, ".1234" 123).
 int milliseconds_of(std::string_view fraction) {
@@ -134,8 +163,10 @@ bool read_time_of_day(const char* text, std::tm& parts, int& milliseconds) {
 }
 
 // The moment of a DATE-OBS value: 'YYYY-MM-DD' alone (midnight of that day), or followed
-// by a time of day.
+// by a time of day. A day or a time that does not exist is no moment: it would read as
+// another one (30 February as 1 March), and unpackraw would leave the card out.
 std::optional<int64_t> utc_of(const std::string& text) {
+  if (text.size() < 10 || !is_fits_date(text)) return std::nullopt;
   std::tm parts{};
   int date_end = 0;
   if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
@@ -426,6 +457,17 @@ bool is_fits_number(std::string_view text) {
 bool is_fits_integer(std::string_view text) {
   const size_t sign = sign_at(text, 0);
   return text.size() > sign && digits_at(text, sign) == text.size() - sign;
+}
+
+bool is_fits_date(std::string_view text) {
+  if (text.size() == 8 && text[2] == '/' && text[5] == '/') {
+    const int year = field_at(text, 6, 2);
+    return year >= 0 && is_real_day(1900 + year, field_at(text, 3, 2), field_at(text, 0, 2));
+  }
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-') return false;
+  const int year = field_at(text, 0, 4);
+  if (year < 0 || !is_real_day(year, field_at(text, 5, 2), field_at(text, 8, 2))) return false;
+  return text.size() == 10 || (text[10] == 'T' && is_fits_time(text.substr(11)));
 }
 
 std::string card_keyword(std::string_view card) {

@@ -237,6 +237,24 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"2000-01-01T00:00:06", 6000}, StartCase{"2000-01-01T23:59:59.9", 86'399'900},
         StartCase{"2000-01-02", 86'400'000}, StartCase{"1999-12-31", -86'400'000}));
 
+// A day or a time of day that does not exist is no start: read, it would become another
+// moment (30 February as 1 March), and unpackraw would leave the card out. The card is
+// kept as it was written.
+class NoStartOfExposure : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoStartOfExposure, KeepsTheCardAsItWas) {
+  const std::string card = std::string("DATE-OBS= '") + GetParam() + "'";
+  const FrameFacts facts = read_header_cards(card).facts;
+  EXPECT_FALSE(facts.known.start);
+  ASSERT_EQ(facts.other_cards.size(), 1u);
+  EXPECT_EQ(trimmed_right(facts.other_cards[0]), card);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NoStartOfExposure,
+                         ::testing::Values("2000-02-30T00:00:00", "2001-02-29", "2000-13-01",
+                                           "2000-01-01T25:00:00", "2000-01-01T12:60:00",
+                                           "2000-01-01T00:00:06.357Z", "01/01/00"));
+
 // EXPTIME as FITS writes numbers, the exponent after an E or a D.
 struct ExposureCase {
   const char* value;

@@ -75,53 +75,6 @@ CardValue value_of(std::string_view card) {
   return value;
 }
 
-// How many decimal digits begin the text from at on.
-size_t digits_at(std::string_view text, size_t at) {
-  size_t count = 0;
-  while (at + count < text.size() && text[at + count] >= '0' && text[at + count] <= '9') ++count;
-  return count;
-}
-
-// The number of width digits at text[at], or -1 when they are not all digits.
-int field_at(std::string_view text, size_t at, size_t width) {
-  if (at + width > text.size() || digits_at(text, at) < width) return -1;
-  int number = 0;
-  for (size_t i = 0; i < width; ++i) number = number * 10 + (text[at + i] - '0');
-  return number;
-}
-
-bool is_real_day(int year, int month, int day) {
-  static constexpr std::array<int, 12> month_days = {31, 29, 31, 30, 31, 30,
-                                                     31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > month_days[month - 1]) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month != 2 || day <= 28 || leap;
-}
-
-// hh:mm:ss with optional decimals of the second (60 for a leap second).
-bool is_fits_time(std::string_view text) {
-  if (text.size() < 8 || text[2] != ':' || text[5] != ':') return false;
-  const int hours = field_at(text, 0, 2);
-  const int minutes = field_at(text, 3, 2);
-  const int seconds = field_at(text, 6, 2);
-  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 60) {
-    return false;
-  }
-  return text.size() == 8 || (text[8] == '.' && digits_at(text, 9) == text.size() - 9);
-}
-
-// 'YYYY-MM-DD', optionally followed by 'Thh:mm:ss[.s...]', or the older 'DD/MM/YY' (1900s).
-bool is_fits_date(std::string_view text) {
-  if (text.size() == 8 && text[2] == '/' && text[5] == '/') {
-    const int year = field_at(text, 6, 2);
-    return year >= 0 && is_real_day(1900 + year, field_at(text, 3, 2), field_at(text, 0, 2));
-  }
-  if (text.size() < 10 || text[4] != '-' || text[7] != '-') return false;
-  const int year = field_at(text, 0, 4);
-  if (year < 0 || !is_real_day(year, field_at(text, 5, 2), field_at(text, 8, 2))) return false;
-  return text.size() == 10 || (text[10] == 'T' && is_fits_time(text.substr(11)));
-}
-
 bool value_follows(const CardValue& value, ValueRule rule) {
   if (value.kind == ValueKind::number && !is_fits_number(value.text)) return false;
   switch (rule) {
