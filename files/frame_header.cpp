@@ -501,20 +501,23 @@ bool is_coordinate_matrix(std::string_view keyword) {
          is_index(keyword.substr(underscore + 1), 1);
 }
 
+// The roots of the indexed keywords that describe a table's columns.
+constexpr std::string_view table_column_roots[] = {"TTYPE", "TFORM", "TBCOL", "TSCAL", "TZERO",
+                                                   "TNULL", "TDISP", "TUNIT", "TDIM"};
+
 // The indexed keywords of a table's columns (TFORMn, and the world coordinates of a
 // column, TCTYPn ... TCROTn) and of the parameters of random groups (PTYPEn, PSCALn,
 // PZEROn): FITS allows them only in those kinds of header, and a verifier rejects any
 // of them in an image's, whatever follows the number (PTYPE1X, TCRVL1AB).
 bool is_other_hdu_keyword(std::string_view keyword) {
-  static constexpr std::string_view roots[] = {
-      "TTYPE", "TFORM", "TBCOL", "TSCAL", "TZERO", "TNULL", "TDISP", "TUNIT", "TDIM",
-      "TCTYP", "TCUNI", "TCRPX", "TCRVL", "TCDLT", "TCROT", "PTYPE", "PSCAL", "PZERO"};
-  for (std::string_view root : roots) {
-    const bool numbered =
-        keyword.size() > root.size() && keyword[root.size()] >= '0' && keyword[root.size()] <= '9';
-    if (numbered && keyword.substr(0, root.size()) == root) return true;
-  }
-  return false;
+  static constexpr std::string_view other_roots[] = {"TCTYP", "TCUNI", "TCRPX", "TCRVL", "TCDLT",
+                                                     "TCROT", "PTYPE", "PSCAL", "PZERO"};
+  const auto numbered = [&](std::string_view root) {
+    return keyword.size() > root.size() && keyword[root.size()] >= '0' &&
+           keyword[root.size()] <= '9' && keyword.substr(0, root.size()) == root;
+  };
+  return std::ranges::any_of(table_column_roots, numbered) ||
+         std::ranges::any_of(other_roots, numbered);
 }
 
 }  // namespace
@@ -536,14 +539,13 @@ bool is_structural_keyword(std::string_view keyword) {
   }
   // The rest of the axes' world coordinates, which would give the fixed ones another
   // meaning, and a table's columns.
-  static constexpr std::string_view roots[] = {"CTYPE",   "CUNIT", "CRPIX",   "CROTA",   "CRDER",
-                                               "CSYER",   "CNAME", "WCSAXES", "WCSNAME", "LONPOLE",
-                                               "LATPOLE", "TTYPE", "TFORM",   "TBCOL",   "TSCAL",
-                                               "TZERO",   "TNULL", "TDISP",   "TUNIT",   "TDIM"};
-  for (std::string_view root : roots) {
-    if (has_root(keyword, root)) return true;
-  }
-  return is_coordinate_matrix(keyword) || is_other_hdu_keyword(keyword);
+  static constexpr std::string_view coordinate_roots[] = {"CTYPE",   "CUNIT",   "CRPIX",  "CROTA",
+                                                          "CRDER",   "CSYER",   "CNAME",  "WCSAXES",
+                                                          "WCSNAME", "LONPOLE", "LATPOLE"};
+  const auto rooted = [&](std::string_view root) { return has_root(keyword, root); };
+  return std::ranges::any_of(coordinate_roots, rooted) ||
+         std::ranges::any_of(table_column_roots, rooted) || is_coordinate_matrix(keyword) ||
+         is_other_hdu_keyword(keyword);
 }
 
 CardFileRead read_header_cards(std::string_view text) {

@@ -54,12 +54,22 @@ bool holds_picture(const Station& s, int calibration_frame) {
   return s.frames.facts_of(calibration_frame).holds_picture();
 }
 
+std::string subtracted_line(const char* what, int frame) {
+  return std::string(what) + " (frame " + std::to_string(frame) + ") subtracted";
+}
+
+std::string bias_subtracted_line() { return subtracted_line("bias", bias_frame); }
+
+std::string flat_divided_line() {
+  return "divided by the flat (frame " + std::to_string(flat_frame) + ")";
+}
+
 std::string flat_correction_history(const Station& s) {
   const bool bias = holds_picture(s, bias_frame);
   const bool flat = holds_picture(s, flat_frame);
-  if (bias && flat) return "bias (frame 5) subtracted, divided by the flat (frame 6)";
-  if (bias) return "bias (frame 5) subtracted";
-  if (flat) return "divided by the flat (frame 6)";
+  if (bias && flat) return bias_subtracted_line() + ", " + flat_divided_line();
+  if (bias) return bias_subtracted_line();
+  if (flat) return flat_divided_line();
   return "";
 }
 
@@ -67,7 +77,7 @@ std::string flat_correction_history(const Station& s) {
 
 void subtract_bias(Station& s, Frame& frame) {
   subtract_frames(s, s.frames[bias_frame], frame);
-  if (holds_picture(s, bias_frame)) s.frames.add_history_of(frame, "bias (frame 5) subtracted");
+  if (holds_picture(s, bias_frame)) s.frames.add_history_of(frame, bias_subtracted_line());
 }
 
 void flat_correct(Station& s, Frame& frame) {
@@ -82,7 +92,9 @@ void flat_correct(Station& s, Frame& frame) {
 void thermal_correct(Station& s, Frame& frame) {
   show_processing(s.terminal);
   subtract_thermal(frame, s.frames[thermal_frame]);
-  if (holds_picture(s, thermal_frame)) s.frames.add_history_of(frame, "dark (frame 4) subtracted");
+  if (holds_picture(s, thermal_frame)) {
+    s.frames.add_history_of(frame, subtracted_line("dark", thermal_frame));
+  }
   show_ready(s.terminal);
 }
 
