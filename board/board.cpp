@@ -150,11 +150,6 @@ void clear_frame_store(Board& board) {
   }
 }
 
-void set_store_address(Board& board, uint8_t y, uint8_t x) {
-  board.bus->out(board.ports.address_high_port, y);
-  board.bus->out(board.ports.index_port, x);
-}
-
 void write_control_word(Board& board) {
   board.bus->out(board.ports.control_port, static_cast<uint8_t>(board.control_word & 0xFF));
 }

@@ -63,7 +63,6 @@ struct Board {
 void set_board_ports(Board& board);
 void init_board(Board& board);
 void clear_frame_store(Board& board);
-void set_store_address(Board& board, uint8_t y, uint8_t x);
 void shutter_open(Board& board);
 void shutter_close(Board& board);  // ends with a 40 ms wait
 void cooler_on(Board& board);

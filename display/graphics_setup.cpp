@@ -11,8 +11,6 @@ namespace ccd {
 
 namespace {
 
-// The kernel's general error code: the driver does not fit the adapter.
-constexpr int16_t graphics_error = -11;
 // The 256-colour mode's image occupies palette entries 192..255, one per level.
 constexpr int image_palette_first = 192;
 constexpr int image_palette_levels = 64;
@@ -67,11 +65,6 @@ void start_graphics_ega(Screen& screen, const std::string& program_directory) {
   screen.display.graphics_driver = driver_ega;
   screen.display.graphics_mode = mode_ega_640x350;
   start_graphics(screen, program_directory);
-}
-
-int16_t detect_vga256(Screen& screen) {
-  // The 256-colour driver's mode 0 fits a VGA (or MCGA) adapter only.
-  return screen.gfx.adapter() == Adapter::vga ? int16_t{0} : graphics_error;
 }
 
 void init_display_geometry(Screen& screen) {

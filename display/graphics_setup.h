@@ -11,7 +11,6 @@ namespace ccd {
 
 void start_graphics(Screen& screen, const std::string& program_directory);
 void start_graphics_ega(Screen& screen, const std::string& program_directory);
-int16_t detect_vga256(Screen& screen);
 void init_display_geometry(Screen& screen);
 void load_grey_palette(Screen& screen);
 // The false-colour schemes (setting 19): 0 is grey, 1 to 6 colour.

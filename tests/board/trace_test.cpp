@@ -283,13 +283,6 @@ TEST(GuideLines, EveryWriteHasBit0x20AndNothingIsWrittenBeforeTheFirst) {
   EXPECT_EQ(t.writes_to(0x129), expected);
 }
 
-TEST(FrameStore, SetStoreAddressWritesHighThenLow) {
-  TracedRig t;
-  set_store_address(t.driver(), 191, 164);
-  const std::vector<Access> expected{out(0x123, 191), out(0x122, 164)};
-  expect_same_trace(t.trace.accesses(), expected);
-}
-
 TEST(FrameStore, ClearLeavesEveryByteAt48) {
   TestRig rig;
   init_board(rig.station().board);

@@ -147,7 +147,8 @@ TEST(SimProtocol, AnswersAtItsOwnBaseOnly) {
 TEST(SimProtocol, FrameStoreTakesDataAtHighAndLowAddress) {
   SimRig t;
   init_board(t.board);
-  set_store_address(t.board, 0x12, 0x34);
+  t.sim.out(0x123, 0x12);  // address high, then low
+  t.sim.out(0x122, 0x34);
   t.sim.out(0x121, 99);
   EXPECT_EQ(t.sim.frame_store()[0x1234], 99);
   t.sim.out(0x121, 98);  // no increment: the same byte again

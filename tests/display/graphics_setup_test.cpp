@@ -60,13 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{Adapter::ega, {}, 0, 639, 349, 3, 2, 213, 174, 18, 227, 300, 3, 3, 10, 24},
         ModeCase{Adapter::ega, {"-E"}, 0, 639, 349, 3, 2, 213, 174, 18, 227, 300, 3, 3, 10, 24}));
 
-TEST(DisplayModes, DetectFunctionFitsOnlyTheVgaAdapter) {
-  TestRig vga(on_adapter(Adapter::vga));
-  TestRig ega(on_adapter(Adapter::ega));
-  EXPECT_EQ(detect_vga256(vga.station().screen), 0);
-  EXPECT_EQ(detect_vga256(ega.station().screen), -11);
-}
-
 TEST(DisplayModes, TextCellIsTheWidthAndHeightOfWPlusOne) {
   for (Adapter adapter : {Adapter::vga, Adapter::ega}) {
     TestRig rig(on_adapter(adapter));
