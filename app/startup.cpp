@@ -67,8 +67,13 @@ void place_panel(Station& s) {
   s.screen.display.image_area_right = s.terminal.panel.panel_home * char_width - 1;
 }
 
-}  // namespace
+// The letter of a single-dash option, lower-cased; 0 for an argument that is none.
+char option_letter(const std::string& argument) {
+  if (argument.size() < 2 || argument[0] != '-') return 0;
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(argument[1])));
+}
 
+// The board base that option -a, -b, -c or -d names, or nullopt for any other letter.
 std::optional<uint16_t> board_base_option(char letter) {
   switch (letter) {
     case 'a': return 0x120;
@@ -79,6 +84,18 @@ std::optional<uint16_t> board_base_option(char letter) {
   }
 }
 
+}  // namespace
+
+std::optional<uint16_t> chosen_board_base(const std::vector<std::string>& arguments) {
+  std::optional<uint16_t> base;
+  for (const std::string& argument : arguments) {
+    if (const std::optional<uint16_t> named = board_base_option(option_letter(argument))) {
+      base = named;
+    }
+  }
+  return base;
+}
+
 void remember_program_directory(Station& s, const std::string& program_path) {
   // Up to and including the last separator; both kinds are accepted.
   size_t cut = program_path.find_last_of("/\\");
@@ -86,14 +103,13 @@ void remember_program_directory(Station& s, const std::string& program_path) {
 }
 
 void parse_options(Station& s, const std::vector<std::string>& arguments) {
+  if (const std::optional<uint16_t> base = chosen_board_base(arguments)) {
+    s.board.board_base = *base;
+    set_board_ports(s.board);
+  }
   for (const std::string& argument : arguments) {
-    if (argument.empty() || argument[0] != '-' || argument.size() < 2) continue;
-    char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(argument[1])));
-    if (const std::optional<uint16_t> base = board_base_option(letter)) {
-      s.board.board_base = *base;
-      set_board_ports(s.board);
-      continue;
-    }
+    const char letter = option_letter(argument);
+    if (letter == 0 || board_base_option(letter)) continue;
     std::string rest = argument.substr(2);
     switch (letter) {
       case 'e': s.options.force_ega = true; break;

@@ -15,9 +15,10 @@ struct Station;
 // 99); the command line refuses a longer one before start-up.
 inline constexpr size_t startup_name_limit = 99;
 
-// The board base that option -a, -b, -c or -d names (letter already lower-cased), or
-// nullopt for any other letter.
-std::optional<uint16_t> board_base_option(char letter);
+// The board base the single-dash options choose: that of the last -a, -b, -c or -d
+// (0x120, 0x130, 0x320, 0x330), or nullopt when none is given. The station's driver
+// and the host that opens the real board's ports both take it from here.
+std::optional<uint16_t> chosen_board_base(const std::vector<std::string>& arguments);
 void remember_program_directory(Station& s, const std::string& program_path);
 // The single-dash options (arguments after the program's path).
 void parse_options(Station& s, const std::vector<std::string>& arguments);

@@ -32,6 +32,9 @@ inline constexpr uint16_t guide_always = 0x20;
 // Whether the board answered every handshake of an operation.
 enum class BoardResult { ok, no_answer };
 
+// Where the board answers when no option names another base.
+inline constexpr uint16_t default_board_base = 0x120;
+
 struct BoardPorts {
   uint16_t status_port = 0x120;
   uint16_t data_port = 0x121;
@@ -48,7 +51,7 @@ struct Board {
   Board(PortBus& bus_, Clock& clock_) : bus(&bus_), clock(&clock_) {}
   PortBus* bus;
   Clock* clock;
-  uint16_t board_base = 0x120;
+  uint16_t board_base = default_board_base;
   BoardPorts ports;
   uint16_t control_word = 0x0040;
   uint16_t guide_word = 0x0020;

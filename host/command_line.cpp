@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "board/board.h"
 #include "camsim/sim_options.h"
 #include "host/host_texts.h"
 #include "platform/atomic_file.h"
@@ -246,13 +247,7 @@ Parsed check_startup_name(const std::vector<std::string>& station_arguments, Ref
 }  // namespace
 
 uint16_t station_board_base(const std::vector<std::string>& station_arguments) {
-  uint16_t base = 0x120;
-  for (const std::string& argument : station_arguments) {
-    if (argument.size() < 2 || argument[0] != '-') continue;
-    const auto letter = static_cast<char>(std::tolower(static_cast<unsigned char>(argument[1])));
-    if (const std::optional<uint16_t> option_base = board_base_option(letter)) base = *option_base;
-  }
-  return base;
+  return chosen_board_base(station_arguments).value_or(default_board_base);
 }
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "board/board.h"
 #include "camsim/sim_board.h"
 #include "core/messages.h"
 #include "platform/graphics.h"
@@ -24,7 +25,7 @@ struct HostOptions {
   ClockKind clock = ClockKind::real;
   BoardKind board = BoardKind::sim;
   Adapter adapter = Adapter::vga;
-  uint16_t board_base = 0x120;  // from the station's own -a/-b/-c/-d
+  uint16_t board_base = default_board_base;  // from the station's own -a/-b/-c/-d
   SimConfig sim;
   std::string screenshot_path;
   std::string transcript_path;
