@@ -57,6 +57,7 @@ struct FrameFacts {
   // Whether the frame holds anything beside what start-up filled it with: a picture
   // from the chip or a file, or values worked into it (which leave their history).
   bool holds_picture() const { return exposed || !history.empty(); }
+  bool operator==(const FrameFacts&) const = default;
 };
 
 // One more line of history.

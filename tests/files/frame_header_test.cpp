@@ -7,6 +7,12 @@
 #include <sstream>
 
 namespace ccd {
+
+// A frame's facts in a failure message: their card file, with what the cards leave out.
+void PrintTo(const FrameFacts& facts, std::ostream* os) {
+  *os << "exposed " << facts.exposed << ", cards:\n" << header_cards_text(facts);
+}
+
 namespace {
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -185,22 +191,18 @@ TEST(FrameHeader, LongHistoryLinesContinueOnTheNextCard) {
   EXPECT_EQ(trimmed_right(lines.back()), "HISTORY " + std::string(28, 'h'));
 }
 
+// Every fact, compared whole, so that a fact added to FrameFacts without its card fails
+// here. Whether the frame holds a picture is Load's to say, not the card file's.
 TEST(FrameHeader, CardsReadBackIntoTheSameFacts) {
   FrameFacts written = cooled_light();
-  written.other_cards = {"OBJECT  = 'M 42    '"};
+  std::string kept_card = "OBJECT  = 'M 42    '";
+  kept_card.resize(fits_card_length, ' ');
+  written.other_cards = {kept_card};
   const CardFileRead read = read_header_cards(header_cards_text(written));
   EXPECT_TRUE(read.skipped_lines.empty());
-  const FrameFacts& f = read.facts;
-  EXPECT_EQ(f.role, FrameRole::light);
-  EXPECT_EQ(f.exposure_hundredths, 3050);
-  EXPECT_EQ(f.start_utc_us, written.start_utc_us);
-  EXPECT_TRUE(f.cooler_on);
-  EXPECT_DOUBLE_EQ(f.cooler_minutes, 12.5);
-  EXPECT_TRUE(f.antibloom_on);
-  EXPECT_FALSE(f.simulated_board);
-  EXPECT_EQ(f.history, written.history);
-  ASSERT_EQ(f.other_cards.size(), 1u);
-  EXPECT_EQ(trimmed_right(f.other_cards[0]), "OBJECT  = 'M 42    '");
+  FrameFacts expected = written;
+  expected.exposed = false;
+  EXPECT_EQ(read.facts, expected);
 }
 
 TEST(FrameHeader, AStartBefore1970KeepsItsMillisecondsAfterTheSecond) {
