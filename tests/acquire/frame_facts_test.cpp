@@ -162,6 +162,7 @@ struct CombinedTimeCase {
   int item;    // of the PROCESS menu: 5 Add, 6 Sub, 7 Avg
   int source;  // frame; the destination is frame 2
   std::optional<int32_t> dest_time, source_time, expected;
+  friend void PrintTo(const CombinedTimeCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class CombinedExposureTimeTest : public FrameFactsTest,
