@@ -5,6 +5,7 @@
 #include "app/command_menus.h"
 
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -111,13 +112,21 @@ std::string combined_history(FrameOperation operation, const Station& s) {
 
 // The exposure time of a sum or an average: a sum holds the charge of both exposures,
 // an average the mean of the two, so that a rate worked out from the header stays
-// right. Known only when both times are, and while it fits the card file's figure. A
+// right. A frame that holds nothing (the zeros of start-up) adds no charge and no time.
+// Known only when both times are, and while it fits the card file's figure. A
 // difference (a dark taken off) keeps the destination's time. Source and destination
 // may be one frame: both times are read before either is written.
 void combine_exposure_times(FrameOperation operation, const FrameFacts& source, FrameFacts& dest) {
   if (operation != add_frames && operation != average_frames) return;
-  const bool known = source.known.exposure_time && dest.known.exposure_time;
-  const int64_t sum = int64_t{source.exposure_hundredths} + dest.exposure_hundredths;
+  const auto time_of = [](const FrameFacts& f) -> std::optional<int64_t> {
+    if (!f.holds_picture()) return 0;
+    if (!f.known.exposure_time) return std::nullopt;
+    return f.exposure_hundredths;
+  };
+  const std::optional<int64_t> source_time = time_of(source);
+  const std::optional<int64_t> dest_time = time_of(dest);
+  const bool known = source_time && dest_time;
+  const int64_t sum = source_time.value_or(0) + dest_time.value_or(0);
   const int64_t combined = operation == add_frames ? sum : (sum + 1) / 2;
   dest.known.exposure_time = known && combined <= std::numeric_limits<int32_t>::max();
   if (dest.known.exposure_time) dest.exposure_hundredths = static_cast<int32_t>(combined);

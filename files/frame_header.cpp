@@ -127,13 +127,16 @@ bool is_real_day(int year, int month, int day) {
   return month != 2 || day <= 28 || leap;
 }
 
-// hh:mm:ss with optional decimals of the second (60 for a leap second).
+// hh:mm:ss with optional decimals of the second; second 60 only at 23:59, where UTC
+// puts a leap second.
 bool is_fits_time(std::string_view text) {
   if (text.size() < 8 || text[2] != ':' || text[5] != ':') return false;
   const int hours = field_at(text, 0, 2);
   const int minutes = field_at(text, 3, 2);
   const int seconds = field_at(text, 6, 2);
-  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 60) {
+  const int last_second = hours == 23 && minutes == 59 ? 60 : 59;
+  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 ||
+      seconds > last_second) {
     return false;
   }
   return text.size() == 8 || (text[8] == '.' && digits_at(text, 9) == text.size() - 9);

@@ -38,8 +38,8 @@ bool is_fits_number(std::string_view text);
 // An optional sign and digits only.
 bool is_fits_integer(std::string_view text);
 // A date as FITS writes one: 'YYYY-MM-DD', optionally followed by 'Thh:mm:ss' and
-// decimals of the second (60 for a leap second), or the older 'DD/MM/YY' (1900s); a day
-// and a time of day that exist.
+// decimals of the second (second 60 at 23:59 only, for a leap second), or the older
+// 'DD/MM/YY' (1900s); a day and a time of day that exist.
 bool is_fits_date(std::string_view text);
 // The keyword of a valid card, without trailing spaces.
 std::string card_keyword(std::string_view card);

@@ -156,7 +156,10 @@ TEST_F(FrameFactsTest, ProcessItemsNameTheOtherFrameAndCopyTakesTheFacts) {
   EXPECT_EQ(facts(1).history.back(), "log rescale");
 }
 
-// The exposure time a sum or an average of two frames gets, from those of its two frames.
+// The exposure time a sum or an average of two frames gets, from those of its two frames:
+// a time, a picture of unknown time (nullopt), or a frame as start-up left it (empty).
+constexpr int32_t empty = -1;
+
 struct CombinedTimeCase {
   const char* what;
   int item;    // of the PROCESS menu: 5 Add, 6 Sub, 7 Avg
@@ -171,8 +174,11 @@ class CombinedExposureTimeTest : public FrameFactsTest,
 TEST_P(CombinedExposureTimeTest, FollowsTheCharge) {
   const CombinedTimeCase& c = GetParam();
   const auto give_time = [&](int frame, std::optional<int32_t> hundredths) {
-    s().frames.facts_of(frame).known.exposure_time = hundredths.has_value();
-    s().frames.facts_of(frame).exposure_hundredths = hundredths.value_or(0);
+    if (hundredths == empty) return;
+    FrameFacts& f = s().frames.facts_of(frame);
+    f.exposed = true;
+    f.known.exposure_time = hundredths.has_value();
+    f.exposure_hundredths = hundredths.value_or(0);
   };
   give_time(2, c.dest_time);
   if (c.source != 2) give_time(c.source, c.source_time);
@@ -197,6 +203,12 @@ INSTANTIATE_TEST_SUITE_P(
                          std::nullopt},
         CombinedTimeCase{"sum_of_a_frame_with_itself", 5, 2, 3000, 3000, 6000},
         CombinedTimeCase{"sum_too_long_for_the_card", 5, 1, longest_time, 1, std::nullopt},
+        CombinedTimeCase{"sum_as_long_as_the_card_holds", 5, 1, longest_time - 1, 1, longest_time},
+        CombinedTimeCase{"sum_into_an_empty_frame", 5, 1, empty, 3000, 3000},
+        CombinedTimeCase{"sum_of_an_empty_frame", 5, 1, 3000, empty, 3000},
+        CombinedTimeCase{"sum_of_an_empty_frame_into_one_of_unknown_time", 5, 1, std::nullopt,
+                         empty, std::nullopt},
+        CombinedTimeCase{"average_with_an_empty_frame", 7, 1, empty, 3000, 1500},
         CombinedTimeCase{"average_rounds_half_up", 7, 1, 3000, 1001, 2001},
         CombinedTimeCase{"difference_keeps_the_destination_time", 6, 1, 3000, 1000, 3000}),
     [](const auto& info) { return info.param.what; });

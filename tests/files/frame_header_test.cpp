@@ -191,8 +191,9 @@ TEST(FrameHeader, LongHistoryLinesContinueOnTheNextCard) {
   EXPECT_EQ(trimmed_right(lines.back()), "HISTORY " + std::string(28, 'h'));
 }
 
-// Every fact, compared whole, so that a fact added to FrameFacts without its card fails
-// here. Whether the frame holds a picture is Load's to say, not the card file's.
+// Every fact, compared whole: a fact that cooled_light() sets away from its default and
+// that its card does not carry back fails here. Whether the frame holds a picture is
+// Load's to say, not the card file's.
 TEST(FrameHeader, CardsReadBackIntoTheSameFacts) {
   FrameFacts written = cooled_light();
   std::string kept_card = "OBJECT  = 'M 42    '";
@@ -255,7 +256,8 @@ TEST_P(NoStartOfExposure, KeepsTheCardAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Values, NoStartOfExposure,
                          ::testing::Values("2000-02-30T00:00:00", "2001-02-29", "2000-13-01",
                                            "2000-01-01T25:00:00", "2000-01-01T12:60:00",
-                                           "2000-01-01T00:00:06.357Z", "01/01/00"));
+                                           "2000-01-01T12:30:60", "2000-01-01T00:00:06.357Z",
+                                           "01/01/00"));
 
 // EXPTIME as FITS writes numbers, the exponent after an E or a D.
 struct ExposureCase {

@@ -126,8 +126,9 @@ for name in ("station.fits", "station_spanned.fits"):
         assert header["IMAGETYP"] == "LIGHT", header["IMAGETYP"]
         assert header["INSTRUME"] == "MORVA 2", header["INSTRUME"]
         assert list(header["HISTORY"]) == ["LIGHT 2.00 s read from the chip"], header["HISTORY"]
+        comments = [str(c) for c in header["COMMENT"]]
         scale = "12-bit counts times 8" if name == "station.fits" else "levelspan rescaled counts"
-        assert scale in str(header["COMMENT"]), header["COMMENT"]
+        assert len(comments) == 1 and scale in comments[0], comments
         assert list(header.keys())[:10] == ["SIMPLE", "BITPIX", "NAXIS", "NAXIS1", "NAXIS2",
                                             "BSCALE", "CDELT1", "CDELT2", "CRVAL1", "CRVAL2"]
         assert data.shape == (165, 192), data.shape

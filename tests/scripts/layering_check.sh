@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layering of the source folders: every #include of a source file that names one of
 # the folders below, in quotes or angle brackets, must name a folder that its own folder
-# may include; an include that climbs with ../ is refused, since it hides which folder it
+# may include; an include through ../ or ./ is refused, since it hides which folder it
 # reaches. Fails naming the file and line of each include outside the table below (the
 # table of the design note).
 # Usage: bash tests/scripts/layering_check.sh [BUILD_DIR, unused]
@@ -34,8 +34,8 @@ check_file() {
     number=$((number + 1))
     [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]([^\"\>]+)[\"\>] ]] || continue
     local path=${BASH_REMATCH[1]}
-    if [[ $path == ../* || $path == */../* ]]; then
-      echo "$file:$number: \"$path\" climbs with ../; name the folder from the source root"
+    if [[ $path == ../* || $path == */../* || $path == ./* || $path == */./* ]]; then
+      echo "$file:$number: \"$path\" has a ../ or ./; name the folder from the source root"
       violations=$((violations + 1))
       continue
     fi

@@ -136,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"DATE-OBS= '2000-13-01'", CardVerdict::bad_value},
                       VerdictCase{"DATE-OBS= '1900-02-29'", CardVerdict::bad_value},
                       VerdictCase{"DATE-OBS= '2000-01-01T24:00:00'", CardVerdict::bad_value},
+                      VerdictCase{"DATE-OBS= '2016-12-31T12:30:60'", CardVerdict::bad_value},
                       VerdictCase{"DATE-OBS= '2000-01-01T00:00'", CardVerdict::bad_value},
                       VerdictCase{"DATE-OBS= '2000-01-01T00:00:00Z'", CardVerdict::bad_value},
                       VerdictCase{"DATE-END= '31/02/99'", CardVerdict::bad_value}));
