@@ -50,6 +50,11 @@ constexpr uint8_t status_ready = 0x80;
 // often: a readout's dark current is a few electrons, and adding it line by line
 // would cost more than the readout itself.
 constexpr uint64_t integrate_step_us = 50'000;
+// A line transfer this long after the one before starts a new run of them (a clear, a
+// readout): light that fell in the pause goes onto the chip first, where the run moves
+// it or clears it, instead of into whatever the run leaves behind. The lines of one
+// run follow one another within a few milliseconds, even on the virtual clock.
+constexpr uint64_t transfer_pause_us = 10'000;
 
 uint8_t fixed_status_bits(const SimConfig& c) {
   uint8_t bits = 0;
@@ -416,9 +421,13 @@ struct SimBoard::Impl {
   [[gnu::noinline]] void complete_line_transfer() {
     transfer_armed = false;
     const uint64_t now = now_us();
-    if (now - integrated_us >= integrate_step_us) integrate_to(now);
+    const bool light_after_a_pause = now - last_transfer_us >= transfer_pause_us && light_falls();
+    if (light_after_a_pause || now - integrated_us >= integrate_step_us) integrate_to(now);
+    last_transfer_us = now;
     sensor.transfer_line();
   }
+
+  bool light_falls() const { return !(control & line_shutter_closed) && sky.has_light(); }
 
   void write_guide(uint8_t value, uint64_t now) {
     if ((value & guide_inputs) != (guide & guide_inputs)) {
@@ -436,7 +445,7 @@ struct SimBoard::Impl {
     if (now <= integrated_us) return;
     const double t0 = seconds(integrated_us), t1 = seconds(now);
     const float* light_e = nullptr;
-    if (!(control & line_shutter_closed) && sky.has_light()) {
+    if (light_falls()) {
       const int points = sky.track_points(t1 - t0);
       for (int i = 0; i < points; ++i) {
         track[static_cast<size_t>(i)] = mount.offset_at(t0 + (i + 0.5) * (t1 - t0) / points);
@@ -483,6 +492,7 @@ struct SimBoard::Impl {
   uint16_t sample_value = 0;
   bool transfer_armed = false;
   uint64_t integrated_us;
+  uint64_t last_transfer_us = 0;
   std::vector<float> light;
   std::vector<sim::Offset> track;
 };

@@ -267,6 +267,30 @@ TEST(SimPictures, LightArrivesOnlyWhileTheShutterIsOpen) {
   EXPECT_LT(in_dark, 0.01 * exposed);
 }
 
+// Light that fell before a clear is cleared with the chip, however soon the clear comes:
+// a probe that opens the shutter, lets it settle 40 ms, clears and collects 100 ms holds
+// 100 ms of light, as much as one that clears first and then opens.
+TEST(SimPictures, AClearRemovesTheLightCollectedJustBeforeIt) {
+  const auto flux_of = [](bool open_before_clear) {
+    Camera cam(steady());
+    Board& board = cam.s().board;
+    Clock& clock = cam.rig->clock();
+    if (open_before_clear) {
+      shutter_open(board);
+      clock.delay_ms(40);
+      ccd_clear(board);
+    } else {
+      ccd_clear(board);
+      shutter_open(board);
+    }
+    clock.delay_ms(100);
+    shutter_close(board);
+    EXPECT_EQ(ccd_read_frame(board, cam.s().frames[1]), BoardResult::ok);
+    return centroid(cam.s().frames[1], cam.star_x(), cam.star_y()).flux;
+  };
+  EXPECT_NEAR(flux_of(true) / flux_of(false), 1.0, 0.05);
+}
+
 TEST(SimPictures, ReversedLinesGiveTheSamePicture) {
   SimConfig config = steady();
   Camera normal(config);
