@@ -50,10 +50,10 @@ constexpr uint8_t status_ready = 0x80;
 // often: a readout's dark current is a few electrons, and adding it line by line
 // would cost more than the readout itself.
 constexpr uint64_t integrate_step_us = 50'000;
-// A line transfer this long after the one before starts a new run of them (a clear, a
-// readout): light that fell in the pause goes onto the chip first, where the run moves
-// it or clears it, instead of into whatever the run leaves behind. The lines of one
-// run follow one another within a few milliseconds, even on the virtual clock.
+// While light falls, the charge is also brought up to date at a line transfer this
+// long after the one before (the start of a clear or a readout): light that fell in
+// the pause then goes onto the chip, where the lines move it or clear it, instead of
+// onto what they leave behind.
 constexpr uint64_t transfer_pause_us = 10'000;
 
 uint8_t fixed_status_bits(const SimConfig& c) {
@@ -421,9 +421,20 @@ struct SimBoard::Impl {
   [[gnu::noinline]] void complete_line_transfer() {
     transfer_armed = false;
     const uint64_t now = now_us();
-    const bool light_after_a_pause = now - last_transfer_us >= transfer_pause_us && light_falls();
-    if (light_after_a_pause || now - integrated_us >= integrate_step_us) integrate_to(now);
+    const bool after_a_pause = now - last_transfer_us >= transfer_pause_us;
+    if (after_a_pause && light_falls()) {
+      integrate_to(now);
+    } else if (transfers_since_update >= sim::sensor_lines && light_falls()) {
+      // A whole sweep of the lines since the last update has carried off what fell
+      // meanwhile (a clear with the shutter open); adding it would only keep the chip
+      // from being empty. What falls during the last sweep stays, as smear does.
+      integrated_us = now;
+      transfers_since_update = 0;
+    } else if (now - integrated_us >= integrate_step_us) {
+      integrate_to(now);
+    }
     last_transfer_us = now;
+    ++transfers_since_update;
     sensor.transfer_line();
   }
 
@@ -455,6 +466,7 @@ struct SimBoard::Impl {
     }
     sensor.integrate(t0, t1, light_e, (control & line_antibloom) != 0);
     integrated_us = now;
+    transfers_since_update = 0;
   }
 
   SimConfig config;
@@ -493,6 +505,7 @@ struct SimBoard::Impl {
   bool transfer_armed = false;
   uint64_t integrated_us;
   uint64_t last_transfer_us = 0;
+  int transfers_since_update = 0;
   std::vector<float> light;
   std::vector<sim::Offset> track;
 };

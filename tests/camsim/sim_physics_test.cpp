@@ -267,12 +267,18 @@ TEST(SimPictures, LightArrivesOnlyWhileTheShutterIsOpen) {
   EXPECT_LT(in_dark, 0.01 * exposed);
 }
 
-// Light that fell before a clear is cleared with the chip, however soon the clear comes:
-// a probe that opens the shutter, lets it settle 40 ms, clears and collects 100 ms holds
-// 100 ms of light, as much as one that clears first and then opens.
-TEST(SimPictures, AClearRemovesTheLightCollectedJustBeforeIt) {
+// Light that fell before a clear, or while it ran, is cleared with the chip: a probe
+// that opens the shutter, lets it settle 40 ms, clears and collects 100 ms holds about
+// 100 ms of light, as much as one that clears first and then opens; also where port
+// accesses are slow and a clear lasts 20 ms. What falls in the clear's last sweep of
+// the lines stays, as smear does on a chip.
+class LightBeforeAClear : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(LightBeforeAClear, IsCleared) {
   const auto flux_of = [](bool open_before_clear) {
-    Camera cam(steady());
+    SimConfig config = steady();
+    config.access_us = GetParam();
+    Camera cam(config);
     Board& board = cam.s().board;
     Clock& clock = cam.rig->clock();
     if (open_before_clear) {
@@ -288,8 +294,10 @@ TEST(SimPictures, AClearRemovesTheLightCollectedJustBeforeIt) {
     EXPECT_EQ(ccd_read_frame(board, cam.s().frames[1]), BoardResult::ok);
     return centroid(cam.s().frames[1], cam.star_x(), cam.star_y()).flux;
   };
-  EXPECT_NEAR(flux_of(true) / flux_of(false), 1.0, 0.05);
+  EXPECT_NEAR(flux_of(true) / flux_of(false), 1.0, 0.03);
 }
+
+INSTANTIATE_TEST_SUITE_P(AccessTimes, LightBeforeAClear, ::testing::Values(1u, 3u, 5u));
 
 TEST(SimPictures, ReversedLinesGiveTheSamePicture) {
   SimConfig config = steady();
