@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 namespace ccd {
 
@@ -519,8 +520,8 @@ bool is_other_hdu_keyword(std::string_view keyword) {
     return keyword.size() > root.size() && keyword[root.size()] >= '0' &&
            keyword[root.size()] <= '9' && keyword.substr(0, root.size()) == root;
   };
-  return std::ranges::any_of(table_column_roots, numbered) ||
-         std::ranges::any_of(other_roots, numbered);
+  return std::any_of(std::begin(table_column_roots), std::end(table_column_roots), numbered) ||
+         std::any_of(std::begin(other_roots), std::end(other_roots), numbered);
 }
 
 }  // namespace
@@ -546,9 +547,9 @@ bool is_structural_keyword(std::string_view keyword) {
                                                           "CRDER",   "CSYER",   "CNAME",  "WCSAXES",
                                                           "WCSNAME", "LONPOLE", "LATPOLE"};
   const auto rooted = [&](std::string_view root) { return has_root(keyword, root); };
-  return std::ranges::any_of(coordinate_roots, rooted) ||
-         std::ranges::any_of(table_column_roots, rooted) || is_coordinate_matrix(keyword) ||
-         is_other_hdu_keyword(keyword);
+  return std::any_of(std::begin(coordinate_roots), std::end(coordinate_roots), rooted) ||
+         std::any_of(std::begin(table_column_roots), std::end(table_column_roots), rooted) ||
+         is_coordinate_matrix(keyword) || is_other_hdu_keyword(keyword);
 }
 
 CardFileRead read_header_cards(std::string_view text) {
