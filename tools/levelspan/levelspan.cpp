@@ -151,13 +151,18 @@ void put_value(uint8_t* place, int32_t value) {
   std::memcpy(place, &stored, sizeof stored);
 }
 
+// A value on the new scale, from its distance above the smallest: times alfa, plus 1,
+// truncated toward zero.
+int32_t rescaled_value(int32_t above_minimo, double alfa) {
+  return static_cast<int32_t>(above_minimo * alfa + 1);
+}
+
 // One group of values rescaled into out. The flip is a constant of the loop, so that
 // signed values cost no more than the rescale itself.
 template <uint16_t flip>
 void rescale_group(std::span<const uint8_t> in, uint8_t* out, int32_t stored_minimo, double alfa) {
   for (size_t i = 0; i < in.size() / 2; ++i) {
-    put_value<flip>(out + 2 * i,
-                    static_cast<int32_t>((value_at(in, i) - stored_minimo) * alfa + 1));
+    put_value<flip>(out + 2 * i, rescaled_value(value_at(in, i) - stored_minimo, alfa));
   }
 }
 
@@ -213,7 +218,7 @@ std::vector<uint8_t> rescaled_header(std::span<const uint8_t> file, const LevelS
     const std::string_view card = card_at(header, index);
     if (is_end_card(card)) break;
     if (card != unpacked_comment) continue;
-    const auto largest_after = static_cast<int32_t>((levels.maximo - levels.minimo) * alfa + 1);
+    const int32_t largest_after = rescaled_value(levels.maximo - levels.minimo, alfa);
     char rescaled[card_bytes + 1];
     const int length = std::snprintf(rescaled, sizeof rescaled, levelspan_scale_comment,
                                      levels.minimo, levels.maximo, largest_after);
