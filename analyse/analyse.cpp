@@ -63,17 +63,23 @@ void remove_overdrawing(Station& s) {
 
 enum class ScanLine { along_x, along_y };
 
+// The frame line that the screen shows under the marker: a flipped axis shows the
+// mirrored line there.
+int line_under_marker(int marked, int last, bool mirrored) {
+  return mirrored ? last - marked : marked;
+}
+
 void plot_scan(Station& s, ScanLine line, const ImagePoint& p) {
   remove_overdrawing(s);
   const DisplayState& d = s.screen.display;
   if (line == ScanLine::along_x) {
-    extract_x_profile(s, p.y);
+    extract_x_profile(s, line_under_marker(p.y, last_y, s.screen.view.x_axis_flipped != 0));
     if (d.mode256)
       plot_rows(s.screen, frame_x_size, d.x_scale);
     else
       plot_columns(s.screen, frame_x_size, d.x_scale);
   } else {
-    extract_y_profile(s, p.x);
+    extract_y_profile(s, line_under_marker(p.x, last_x, s.screen.view.y_axis_flipped != 0));
     if (d.mode256)
       plot_columns(s.screen, frame_y_size, d.y_scale);
     else

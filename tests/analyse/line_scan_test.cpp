@@ -275,6 +275,45 @@ TEST(LineScanPlot, BarsStandWhereTheFlippedPixelIsDrawn) {
   EXPECT_EQ(g.getpixel(0, 100), 0);
 }
 
+// A flipped picture shows the mirrored line under the marker, and that line is plotted:
+// the marker at (90, 90) stands on data Y 101 (X flip) or data X 74 (Y flip).
+using Toggle = void (*)(Station&, const Frame&);
+
+struct FlippedScanCase {
+  const char* what;
+  Adapter adapter;
+  Tool tool;
+  Toggle flip;
+  LitElement lit;
+  ScreenPixel bar;  // a pixel of the lit value's bar
+  friend void PrintTo(const FlippedScanCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class FlippedLineScans : public ::testing::TestWithParam<FlippedScanCase> {};
+
+TEST_P(FlippedLineScans, PlotTheLineUnderTheMarker) {
+  const FlippedScanCase& c = GetParam();
+  TestRig rig(on_adapter(c.adapter));
+  rig.start();
+  Station& s = rig.station();
+  s.active_frame()[frame_element(c.lit.x, c.lit.y)] = c.lit.value;
+  c.flip(s, s.active_frame());
+  rig.keys({key::enter});
+  run(s, c.tool);
+  EXPECT_EQ(rig.graphics().getpixel(c.bar.x, c.bar.y), c.bar.color);
+}
+
+// The bars of the plain plots above: 40 high for 640, 50 for 800, halved in 256 colours.
+const FlippedScanCase flipped_scan_cases[] = {
+    {"XScanIn16Colours", ega, Tool::x_scan, toggle_x_axis_flip, {10, 101, 640}, {30, 260, 11}},
+    {"XScanIn256Colours", vga, Tool::x_scan, toggle_x_axis_flip, {10, 101, 640}, {20, 10, 11}},
+    {"YScanIn16Colours", ega, Tool::y_scan, toggle_y_axis_flip, {74, 20, 800}, {50, 40, 11}},
+    {"YScanIn256Colours", vga, Tool::y_scan, toggle_y_axis_flip, {74, 20, 800}, {20, 160, 11}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Flips, FlippedLineScans, ::testing::ValuesIn(flipped_scan_cases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST(LineScanPlot, ScanAfterAPlotRedrawsTheFrameFirst) {
   TestRig rig(on_adapter(ega));
   rig.start();
