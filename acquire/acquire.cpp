@@ -126,8 +126,10 @@ void get_flat_field(Station& s) {
   show_processing(s.terminal);
   subtract_bias(s, flat);
   if (normalise_flat(flat) == FlatScaling::blank) {
-    add_history(facts, "blank after the bias: left neutral at 2048");
-    show_alert(s.terminal, s.text.flat_blank);  // the flat is left neutral
+    // The flat holds the neutral 2048 of start-up again, and like it is not named in the
+    // history of the frames it corrects: the alert says it is not used.
+    facts = FrameFacts{};
+    show_alert(s.terminal, s.text.flat_blank);
     return;
   }
   add_history(facts, "scaled to a mean of 2048");

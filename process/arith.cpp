@@ -73,15 +73,24 @@ std::string flat_correction_history(const Station& s) {
   return "";
 }
 
+// The bias comes off a dark, a flat or an exposure with a difference below 0 floored at
+// 0, whatever the Clipping setting says: a wrapped difference (4096 less a few counts)
+// would turn the read noise below the bias into pixels near full scale.
+void take_bias_off(Station& s, Frame& frame) {
+  show_processing(s.terminal);
+  subtract_values(s.frames[bias_frame], frame, Clipping::on);
+  clear_message(s.terminal);
+}
+
 }  // namespace
 
 void subtract_bias(Station& s, Frame& frame) {
-  subtract_frames(s, s.frames[bias_frame], frame);
+  take_bias_off(s, frame);
   if (holds_picture(s, bias_frame)) s.frames.add_history_of(frame, bias_subtracted_line());
 }
 
 void flat_correct(Station& s, Frame& frame) {
-  subtract_frames(s, s.frames[bias_frame], frame);
+  take_bias_off(s, frame);
   show_processing(s.terminal);
   divide_by_flat(frame, s.frames[flat_frame]);
   if (std::string line = flat_correction_history(s); !line.empty())

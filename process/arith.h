@@ -16,8 +16,9 @@ void add_frames(Station& s, const Frame& source, Frame& dest);
 void subtract_frames(Station& s, const Frame& source, Frame& dest);
 void average_frames(Station& s, const Frame& source, Frame& dest);
 // The corrections with the calibration frames 4 (dark), 5 (bias) and 6 (flat); the
-// history of the frame names each calibration frame used that holds more than what
-// start-up put there.
+// bias comes off with 0 as the floor whatever the Clipping setting says. The history of
+// the frame names each calibration frame used that holds more than what start-up put
+// there.
 void subtract_bias(Station& s, Frame& frame);
 void flat_correct(Station& s, Frame& frame);
 void thermal_correct(Station& s, Frame& frame);

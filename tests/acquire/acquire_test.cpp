@@ -156,6 +156,39 @@ TEST(CalibrationFrames, ThermalAndFlatHaveTheBiasTakenOff) {
   EXPECT_EQ(s.frames[bias_frame][0], 100);
 }
 
+// A bias above the readout leaves 0 in a dark and in a corrected exposure under either
+// Clipping setting, not a wrapped value near full scale.
+struct BiasFloorCase {
+  const char* name;
+  Command command;
+  int frame;
+  uint8_t clipping;
+  friend void PrintTo(const BiasFloorCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BiasFloor : public ::testing::TestWithParam<BiasFloorCase> {};
+
+TEST_P(BiasFloor, DifferenceBelowZeroIsZero) {
+  const BiasFloorCase& c = GetParam();
+  ScriptedBoard bus;  // every readout is the pedestal of 100
+  CameraRig rig({}, &bus);
+  rig.start();
+  Station& s = rig.station();
+  s.frames[bias_frame].fill(130);
+  s.settings.clipping = c.clipping;
+  s.settings.adjust_mode = adjust_therm;
+  c.command(s);
+  EXPECT_EQ(s.frames[c.frame][0], 0) << c.name;
+  EXPECT_EQ(s.frames[c.frame][frame_pixels - 1], 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BiasFloor,
+    ::testing::Values(BiasFloorCase{"dark, clipping off", get_therm_data, thermal_frame, 0},
+                      BiasFloorCase{"dark, clipping on", get_therm_data, thermal_frame, 1},
+                      BiasFloorCase{"exposure, clipping off", make_exposure, 1, 0},
+                      BiasFloorCase{"exposure, clipping on", make_exposure, 1, 1}));
+
 TEST(CalibrationFrames, FlatOfEqualPixelsBecomesUnity) {
   ScriptedBoard bus;
   CameraRig rig({}, &bus);
@@ -179,6 +212,10 @@ TEST(CalibrationFrames, BlankFlatIsReportedAndLeftNeutral) {
   EXPECT_EQ(rig.events("alert"), std::vector<std::string>{s.text.flat_blank});
   EXPECT_TRUE(std::all_of(s.frames[flat_frame].begin(), s.frames[flat_frame].end(),
                           [](uint16_t v) { return v == flat_unity; }));
+  // Not used: a frame it corrects does not name it.
+  s.settings.adjust_mode = adjust_flat;
+  make_exposure(s);
+  EXPECT_EQ(s.frames.facts_of(1).history.back(), "bias (frame 5) subtracted");
 }
 
 TEST(ProcessCorrections, NeutralRightAfterStartUp) {

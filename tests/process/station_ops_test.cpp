@@ -86,16 +86,17 @@ TEST_F(StationOps, FlatCorrectionUsesBiasAndFlatFrames) {
   EXPECT_EQ(s().frames[1][frame_pixels - 1], 2000);
 }
 
-TEST_F(StationOps, FlatCorrectionBiasSubtractionFollowsClipping) {
+TEST_F(StationOps, FlatCorrectionFloorsTheBiasWhateverClipping) {
   s().frames[bias_frame].fill(100);
-  s().frames[1].fill(50);
-  s().settings.clipping = 1;
-  flat_correct(s(), s().frames[1]);
-  EXPECT_EQ(s().frames[1][0], 0);
-  s().frames[1].fill(50);
-  s().settings.clipping = 0;
-  flat_correct(s(), s().frames[1]);
-  EXPECT_EQ(s().frames[1][0], 4046);  // 4096 - 50, then over a unity flat
+  for (uint8_t clipping : {0, 1}) {
+    s().settings.clipping = clipping;
+    s().frames[1].fill(50);
+    flat_correct(s(), s().frames[1]);
+    EXPECT_EQ(s().frames[1][0], 0) << "clipping " << int{clipping};
+    s().frames[2].fill(50);
+    subtract_bias(s(), s().frames[2]);
+    EXPECT_EQ(s().frames[2][0], 0) << "clipping " << int{clipping};
+  }
 }
 
 TEST_F(StationOps, ThermalCorrectionFloorsWhateverClipping) {
