@@ -159,7 +159,7 @@ const Messages messages_en = {
                 "\nHost options:\n"
                 "  --headless             no window; keys come from --keys, then Alt-X\n"
                 "  --keys=FILE            a key script, typed before the keyboard\n"
-                "  --clock=real|virtual   real time (default) or virtual time\n"
+                "  --clock=real|virtual   real time (default) or virtual time (simulated board)\n"
                 "  --screenshot=FILE.png  the screen at exit, as an RGB PNG\n"
                 "  --transcript=FILE      messages, alerts, console text and beeps, one a line\n"
                 "  --board=sim|ports      the simulated board (default) or the machine's I/O "
@@ -205,6 +205,9 @@ const Messages messages_en = {
             .needs_png_name = "--{option} needs a file name ending in .png, not \"{value}\"",
             .must_be_one_of = "--{option} must be {first} or {second}, not \"{value}\"",
             .frame_store_needs_sim = "--frame-store needs the simulated board (--board=sim)",
+            .virtual_clock_needs_sim =
+                "--clock=virtual needs the simulated board (--board=sim): the real board's "
+                "exposures, shutter and guide pulses take real time",
             .startup_name_too_long =
                 "-l takes a file name of at most {limit} characters; this one has {length}",
 
@@ -363,7 +366,7 @@ const Messages messages_pt = {
                 "\nOpcoes do hospedeiro:\n"
                 "  --headless               sem janela; as teclas vem de --keys, depois Alt-X\n"
                 "  --keys=ARQUIVO           um roteiro de teclas, digitado antes do teclado\n"
-                "  --clock=real|virtual     tempo real (padrao) ou tempo virtual\n"
+                "  --clock=real|virtual     tempo real (padrao) ou tempo virtual (placa simulada)\n"
                 "  --screenshot=ARQUIVO.png a tela ao sair, como PNG RGB\n"
                 "  --transcript=ARQUIVO     mensagens, alertas, texto do console e bipes, um por "
                 "linha\n"
@@ -414,6 +417,9 @@ const Messages messages_pt = {
                 "--{option} precisa de um nome de arquivo terminado em .png, nao \"{value}\"",
             .must_be_one_of = "--{option} deve ser {first} ou {second}, nao \"{value}\"",
             .frame_store_needs_sim = "--frame-store precisa da placa simulada (--board=sim)",
+            .virtual_clock_needs_sim =
+                "--clock=virtual precisa da placa simulada (--board=sim): as exposicoes, o "
+                "obturador e os pulsos de guiagem da placa real levam tempo real",
             .startup_name_too_long =
                 "-l aceita um nome de arquivo de no maximo {limit} caracteres; este tem {length}",
 

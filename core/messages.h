@@ -54,6 +54,7 @@ struct CommandLineTexts {
   const char* needs_png_name;
   const char* must_be_one_of;  // "{first}", "{second}": the two values it takes
   const char* frame_store_needs_sim;
+  const char* virtual_clock_needs_sim;
   const char* startup_name_too_long;  // "{limit}", "{length}": characters
 
   // The files the run will write, checked before it starts ("{directory}": the one

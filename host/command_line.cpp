@@ -273,6 +273,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
     line.action = CommandAction::reject;
     line.error = messages.command_line.frame_store_needs_sim;
   }
+  // On virtual time every wait ends at once: a real chip would not be exposed, its
+  // shutter would not settle and the mount would get no guide pulse.
+  if (line.host.board == BoardKind::ports && line.host.clock == ClockKind::virtual_time) {
+    line.action = CommandAction::reject;
+    line.error = messages.command_line.virtual_clock_needs_sim;
+  }
   if (line.action == CommandAction::run &&
       check_startup_name(line.station_arguments, error) == Parsed::bad)
     line.action = CommandAction::reject;

@@ -172,6 +172,7 @@ constexpr std::array command_line_texts{
     &CommandLineTexts::needs_png_name,
     &CommandLineTexts::must_be_one_of,
     &CommandLineTexts::frame_store_needs_sim,
+    &CommandLineTexts::virtual_clock_needs_sim,
     &CommandLineTexts::startup_name_too_long,
     &CommandLineTexts::output_is_directory,
     &CommandLineTexts::output_not_writable,
@@ -245,7 +246,7 @@ TEST(Usage, PortugueseProgramExplainsItselfInPortuguese) {
   for (const char* line :
        {"Uso: ccdstation_pt [opcoes da estacao] [opcoes do hospedeiro]\n",
         "\nOpcoes do hospedeiro:\n",
-        "  --clock=real|virtual     tempo real (padrao) ou tempo virtual\n",
+        "  --clock=real|virtual     tempo real (padrao) ou tempo virtual (placa simulada)\n",
         "  --sim-seed=N                      semente do campo de estrelas, da poeira, dos pixels "
         "quentes e do ruido (1)\n",
         "(eixos do quadro X 0..164, Y 0..191).\n"})
