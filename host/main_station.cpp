@@ -12,6 +12,7 @@
 #include "host/host_texts.h"
 #include "host/key_recording.h"
 #include "host/program_start.h"
+#include "platform/atomic_file.h"
 #if CCD_HAVE_WINDOW
 #include "host/window_host.h"
 #endif
@@ -72,6 +73,7 @@ int run_program(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ccd::fail_writes_past_size_limit();
   try {
     return run_program(argc, argv);
   } catch (const std::exception& failure) {

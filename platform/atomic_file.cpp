@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -231,6 +232,8 @@ TargetKind target_kind(const std::string& path) {
   if (S_ISREG(info.st_mode) && !reaches_a_descriptor(path)) return TargetKind::regular;
   return TargetKind::other;
 }
+
+void fail_writes_past_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::FILE* open_in_place(const std::string& path) {
   switch (target_kind(path)) {

@@ -87,6 +87,11 @@ TargetKind target_kind(const std::string& path);
 // writable by this process. A path that names no file yet is not read-only.
 bool is_read_only(const std::string& path);
 
+// Makes a write past the process's file size limit (ulimit -f) fail with an error, as
+// a write to a full disk does, so that the writer reports it and keeps running, instead
+// of the limit's signal ending the process. Called once by each program at its start.
+void fail_writes_past_size_limit();
+
 // Opens a file that is written as the run goes instead of replaced at its end (a log),
 // by the rules create() keeps: a device, pipe or descriptor name is appended to; a
 // directory or a read-only file is refused; any other file is made or emptied. Null

@@ -348,6 +348,50 @@ TEST_F(StationProgram, RecordingHeaderNamesTheReplayCommand) {
   EXPECT_EQ(text.substr(header.size() + 20), ")\nDown Up Alt-X\n");
 }
 
+// A write past the file size limit (ulimit -f) is a failed write, as on a full disk:
+// each program says so and ends normally, and no output is left.
+struct SizeLimitCase {
+  const char* name;
+  std::string program;
+  Args arguments;
+  int status;
+  const char* output;
+  const char* said;  // in the transcript or on standard output
+  friend void PrintTo(const SizeLimitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SizeLimit : public StationProgram, public ::testing::WithParamInterface<SizeLimitCase> {};
+
+TEST_P(SizeLimit, FailsTheWriteAndTheProgramSaysSo) {
+  const SizeLimitCase& c = GetParam();
+  write("save.keys", "Down Down Down Down Down Enter Enter \"a.ccd\" Enter wait:10 Space Esc\n");
+  write("in.ccd", std::string(47520, '\x11'));
+  std::string command = "cd " + quoted(dir_.path()) + " && ulimit -f 40 && " +
+                        quoted(std::string(CCD_BINARY_DIR) + "/" + c.program);
+  for (const std::string& a : c.arguments) command += " " + quoted(a);
+  command += " >stdout.txt 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), c.status) << read("stderr.txt");
+  EXPECT_FALSE(exists(c.output));
+  const std::string said = exists("events.txt") ? read("events.txt") : read("stdout.txt");
+  EXPECT_NE(said.find(c.said), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, SizeLimit,
+    ::testing::Values(
+        SizeLimitCase{"station_save",
+                      "ccdstation",
+                      {"--headless", "--clock=virtual", "--keys=save.keys",
+                       "--transcript=events.txt"},
+                      0,
+                      "a.ccd",
+                      "alert\tDisk Full!\n"},
+        SizeLimitCase{"unpackraw", "unpackraw", {"in.ccd", "out.fits"}, 1, "out.fits",
+                      "Nao foi possivel gravar o arquivo de saida"}),
+    [](const ::testing::TestParamInfo<SizeLimitCase>& info) { return info.param.name; });
+
 TEST_F(StationProgram, HelpAndVersion) {
   EXPECT_EQ(run("ccdstation", {"--help"}), 0);
   EXPECT_NE(read("stdout.txt").find("--headless"), std::string::npos);
