@@ -127,6 +127,9 @@ WriteStatus save_packed_file(const std::string& path, const Frame& frame, const 
   StdioSink card_sink(cards.stream());
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   if (card_sink.put_bytes({bytes, text.size()}) == PutStatus::rejected) return WriteStatus::failed;
+  // The card file may still sit in its stream's buffer: it reaches the disk before the
+  // image replaces the old one, so that a disk that fills up on it keeps the old pair.
+  if (std::fflush(cards.stream()) != 0) return WriteStatus::failed;
   if (image.commit() != ReplaceStatus::replaced) return WriteStatus::failed;
   return cards.commit() == ReplaceStatus::replaced ? WriteStatus::written : WriteStatus::failed;
 }

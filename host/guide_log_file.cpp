@@ -1,5 +1,8 @@
 #include "host/guide_log_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "camsim/sim_board.h"
@@ -39,24 +42,51 @@ GuideLogFile::~GuideLogFile() {
 LogOpen GuideLogFile::open(const std::string& path) {
   file_ = open_in_place(path);
   if (!file_) return LogOpen::failed;
-  std::fprintf(file_, "%s%s\n", guide_log_header, sim_ ? guide_log_sim_columns : "");
-  failed_ = std::fflush(file_) != 0;
+  struct stat status {};
+  whole_rows_bytes_ = ::fstat(::fileno(file_), &status) == 0 && S_ISREG(status.st_mode) ? 0 : -1;
+  const std::string header =
+      std::string(guide_log_header) + (sim_ ? guide_log_sim_columns : "") + "\n";
+  write_row(header.data(), header.size());
   return LogOpen::opened;
 }
 
 void GuideLogFile::record(const GuideCycleReport& r) {
   if (!file_) return;
   const int16_t steps = *std::max_element(r.pulse_steps.begin(), r.pulse_steps.end());
-  std::fprintf(file_, "%.3f,%u,%d,%d,%s,%d", static_cast<double>(r.time_us) / 1e6, r.intensity,
-               r.error_1, r.error_2, pulse_lines_text(r).c_str(), steps > 0 ? steps * step_ms : 0);
-  if (sim_) {
+  char row[160];
+  int length = std::snprintf(
+      row, sizeof row, "%.3f,%u,%d,%d,%s,%d", static_cast<double>(r.time_us) / 1e6, r.intensity,
+      r.error_1, r.error_2, pulse_lines_text(r).c_str(), steps > 0 ? steps * step_ms : 0);
+  if (sim_ && length > 0 && static_cast<size_t>(length) < sizeof row) {
     const sim::Star& star = sim_->sky().stars().front();
     const sim::Offset offset = sim_->star_offset();
-    std::fprintf(file_, ",%.3f,%.3f", star.x + offset.x - (r.box_x + box_half_width),
-                 star.y + offset.y - (r.box_y + box_half_width));
+    length += std::snprintf(row + length, sizeof row - static_cast<size_t>(length), ",%.3f,%.3f",
+                            star.x + offset.x - (r.box_x + box_half_width),
+                            star.y + offset.y - (r.box_y + box_half_width));
   }
-  std::fputc('\n', file_);
-  if (std::fflush(file_) != 0) failed_ = true;
+  if (length < 0 || static_cast<size_t>(length) + 1 >= sizeof row) {
+    failed_ = true;
+    return;
+  }
+  row[length++] = '\n';
+  write_row(row, static_cast<size_t>(length));
+}
+
+// A row that did not reach the file whole (a full disk) is taken off again where the
+// file allows it, so that the log holds only whole rows and the next row that fits
+// starts a line of its own.
+void GuideLogFile::write_row(const char* row, size_t length) {
+  const bool written = std::fwrite(row, 1, length, file_) == length;
+  if (std::fflush(file_) == 0 && written) {
+    if (whole_rows_bytes_ >= 0) whole_rows_bytes_ += static_cast<long>(length);
+    return;
+  }
+  failed_ = true;
+  if (whole_rows_bytes_ < 0) return;
+  std::clearerr(file_);
+  if (::ftruncate(::fileno(file_), whole_rows_bytes_) != 0 ||
+      std::fseek(file_, whole_rows_bytes_, SEEK_SET) != 0)
+    whole_rows_bytes_ = -1;
 }
 
 }  // namespace ccd

@@ -36,7 +36,12 @@ class GuideLogFile final : public GuideLog {
  private:
   // The simulated board whose guide star the rows follow, or null.
   const SimBoard* sim_;
+  void write_row(const char* row, size_t length);
+
   std::FILE* file_ = nullptr;
+  // The bytes of the whole rows in a regular file; -1 for a device or a pipe, whose
+  // rows cannot be taken back.
+  long whole_rows_bytes_ = -1;
   bool failed_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "files/frame_header.h"
 #include "files/packed_image.h"
 #include "files/scripted_station.h"
 #include "support/file_size_limit.h"
@@ -188,6 +189,31 @@ TEST_F(FileCommands, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(alerts(), (std::vector<std::string>{"File exists!\nContinue? y/n", "Disk Full!"}));
   EXPECT_EQ(read_bytes(dir_ / "a.ccd"), old_bytes);
   EXPECT_EQ(dir_.names(), std::vector<std::string>{"a.ccd"});
+}
+
+// A card file longer than the image (a long history) that fails to fit, as on a disk
+// that fills up after the image's blocks: the old image and card file stay together.
+TEST_F(FileCommands, CardFileThatFailsKeepsTheOldImageToo) {
+  const std::vector<uint8_t> old_image(packed_image_bytes, 0x5A);
+  const std::vector<uint8_t> old_cards = {'E', 'N', 'D', '\n'};
+  write_bytes(dir_ / "a.ccd", old_image);
+  write_bytes(dir_ / "a.ccd.hdr", old_cards);
+  paint_active_frame(13);
+  for (int i = 0; i < 1000; ++i) s().frames.add_history_of(s().active_frame(), "frame 2 added");
+  const size_t card_bytes =
+      header_cards_text(s().frames.facts_of(s().settings.active_frame)).size();
+  ASSERT_GT(card_bytes, packed_image_bytes + 1);
+  type_name("a.ccd");
+  rig_->keys({'y'});
+  {
+    // The image fits; the card file's last byte does not.
+    FileSizeLimit limit(card_bytes - 1);
+    save_image_command(s());
+  }
+  EXPECT_EQ(alerts(), (std::vector<std::string>{"File exists!\nContinue? y/n", "Disk Full!"}));
+  EXPECT_EQ(read_bytes(dir_ / "a.ccd"), old_image);
+  EXPECT_EQ(read_bytes(dir_ / "a.ccd.hdr"), old_cards);
+  EXPECT_EQ(dir_.names(), (std::vector<std::string>{"a.ccd", "a.ccd.hdr"}));
 }
 
 TEST_F(FileCommands, FailedWriteOfANewFileLeavesNothing) {

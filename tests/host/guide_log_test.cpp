@@ -6,6 +6,7 @@
 
 #include "camsim/sim_board.h"
 #include "host/guide_log_file.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_directory.h"
 
 namespace ccd {
@@ -93,6 +94,29 @@ TEST(GuideLog, ASkyWithoutStarsHasNoTrueOffset) {
   log.record(report);
   EXPECT_EQ(lines_of(testing::read_text(dir / "g.csv")),
             (std::vector<std::string>{guide_log_header, "1.000,400,0,0,none,0"}));
+}
+
+// A row that meets a full disk is not left cut in the log: once there is room again,
+// the next row starts a line of its own, and the log says it is not complete.
+TEST(GuideLog, ARowThatDoesNotFitLeavesOnlyWholeRows) {
+  ScratchDirectory dir;
+  GuideLogFile log(nullptr);
+  ASSERT_EQ(log.open(dir / "g.csv"), LogOpen::opened);
+  GuideCycleReport report;
+  report.time_us = 1'000'000;
+  report.intensity = 400;
+  log.record(report);
+  const size_t two_rows = testing::read_text(dir / "g.csv").size();
+  report.time_us = 2'000'000;
+  {
+    testing::FileSizeLimit limit(two_rows + 5);
+    log.record(report);
+  }
+  report.time_us = 3'000'000;
+  log.record(report);
+  EXPECT_FALSE(log.complete());
+  EXPECT_EQ(testing::read_text(dir / "g.csv"),
+            std::string(guide_log_header) + "\n1.000,400,0,0,none,0\n3.000,400,0,0,none,0\n");
 }
 
 TEST(GuideLog, AFileThatCannotBeMadeIsRefused) {

@@ -8,6 +8,7 @@
 
 #include "host/headless_host.h"
 #include "support/fake_keyboard.h"
+#include "support/file_size_limit.h"
 #include "support/nonregular_files.h"
 #include "support/scratch_directory.h"
 
@@ -298,6 +299,24 @@ TEST_F(Session, TranscriptFileIsReplacedWholeAtTheEnd) {
   session.transcript().record("message", "Ready");
   EXPECT_EQ(session.finish(0, graphics_), 0);
   EXPECT_EQ(read("t.txt"), "message\tReady\n");
+  EXPECT_EQ(dir_.names(), std::vector<std::string>{"t.txt"});
+}
+
+// A transcript that lost a line to a full disk is reported and does not take the place
+// of the last run's file.
+TEST_F(Session, TranscriptThatLostALineKeepsTheOldFile) {
+  testing::write_text(path("t.txt"), "the last run's\n");
+  options_.transcript_path = path("t.txt");
+  HostSession session(options_);
+  std::string error;
+  ASSERT_EQ(session.open(clock_, error), SessionOpen::opened) << error;
+  {
+    testing::FileSizeLimit limit(4);  // the stream's buffer is flushed at each line
+    session.transcript().record("message", "Ready");
+  }
+  session.transcript().record("message", "Ready again");
+  EXPECT_EQ(session.finish(0, graphics_), exit_output_failed);
+  EXPECT_EQ(read("t.txt"), "the last run's\n");
   EXPECT_EQ(dir_.names(), std::vector<std::string>{"t.txt"});
 }
 
