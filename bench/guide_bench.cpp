@@ -53,8 +53,8 @@ void BM_GuideCycleRealClock(benchmark::State& state) {
     Graphics graphics(Adapter::vga);
     testing::FakeKeyboard keyboard(clock, testing::OutOfKeys::nothing_waiting,
                                    testing::AlertWait::dismisses);
-    RecordingSpeaker speaker(clock);
-    Transcript transcript;
+    SilentSpeaker speaker;
+    Transcript transcript{Transcript::Memory::not_kept};
     SimBoard sim(SimConfig{}, clock);
     Platform platform{graphics, keyboard, speaker, clock, transcript};
     Station s(platform, sim, messages_en);
@@ -99,8 +99,8 @@ class SessionRig {
   VirtualClock clock_;
   testing::FakeKeyboard keyboard_{clock_, testing::OutOfKeys::nothing_waiting,
                                   testing::AlertWait::dismisses};
-  RecordingSpeaker speaker_{clock_};
-  Transcript transcript_;
+  SilentSpeaker speaker_;
+  Transcript transcript_{Transcript::Memory::not_kept};
   Graphics graphics_;
   SimBoard sim_;
   Platform platform_;

@@ -115,8 +115,8 @@ void BM_focus_pass_rate(benchmark::State& state) {
   constexpr int passes = 20;
   RealClock clock;
   Graphics graphics;
-  RecordingSpeaker speaker{clock};
-  Transcript transcript;
+  SilentSpeaker speaker;
+  Transcript transcript{Transcript::Memory::not_kept};
   SimBoard sim({}, clock);
   int64_t total_passes = 0;
   for (auto _ : state) {

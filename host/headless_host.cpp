@@ -20,7 +20,7 @@ int run_on_clock(ProgramClock& clock, const HostOptions& options, const StationR
   ScriptKeyboard keyboard(options.key_script, clock, [&](const std::string& path) {
     session.take_screenshot(graphics, path);
   });
-  RecordingSpeaker speaker(clock);
+  SilentSpeaker speaker;
   Keyboard& keys = session.keyboard(keyboard, clock);  // recorded with --record
   Platform platform{graphics, keys, speaker, clock, session.transcript(), session.guide_log()};
   int status = run(platform, session.bus());

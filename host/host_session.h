@@ -113,7 +113,7 @@ class HostSession {
   std::unique_ptr<AtomicFile> trace_file_;
   std::unique_ptr<TracingBus> tracing_;
   PortBus* bus_ = nullptr;
-  Transcript transcript_;
+  Transcript transcript_{Transcript::Memory::not_kept};
   std::unique_ptr<GuideLogFile> guide_log_;
   std::unique_ptr<KeyRecording> recording_;
   int output_failures_ = 0;

@@ -15,8 +15,14 @@ class Speaker {
   virtual void off() = 0;
 };
 
-// Keeps every tone with its program-clock start and end, for the headless host and
-// for tests.
+// Makes no sound: the headless host, whose beeps are in the transcript.
+class SilentSpeaker final : public Speaker {
+ public:
+  void on(int) override {}
+  void off() override {}
+};
+
+// Keeps every tone with its program-clock start and end, for tests and benchmarks.
 class RecordingSpeaker final : public Speaker {
  public:
   struct Tone {

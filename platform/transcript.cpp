@@ -21,7 +21,7 @@ Transcript::FileStatus Transcript::close_file() {
 }
 
 void Transcript::record(std::string_view kind, std::string_view text) {
-  events_.push_back({std::string(kind), std::string(text)});
+  if (memory_ == Memory::kept) events_.push_back({std::string(kind), std::string(text)});
   if (!file_) return;
   std::string line(kind);
   line += '\t';

@@ -18,7 +18,11 @@ class Transcript {
     std::string kind;
     std::string text;
   };
-  Transcript() = default;
+  // Whether the events are kept in memory as well, for events() and texts(): the tests
+  // read them there, while a host only writes them to its file, so that a night's run
+  // does not hold every event it had.
+  enum class Memory { kept, not_kept };
+  explicit Transcript(Memory memory = Memory::kept) : memory_(memory) {}
   Transcript(const Transcript&) = delete;
   Transcript& operator=(const Transcript&) = delete;
   ~Transcript();
@@ -38,6 +42,7 @@ class Transcript {
   std::vector<std::string> texts(std::string_view kind) const;
 
  private:
+  Memory memory_;
   std::vector<Event> events_;
   std::unique_ptr<AtomicFile> file_;
   bool write_failed_ = false;

@@ -297,6 +297,8 @@ TEST_F(Session, TranscriptFileIsReplacedWholeAtTheEnd) {
   std::string error;
   ASSERT_EQ(session.open(clock_, error), SessionOpen::opened) << error;
   session.transcript().record("message", "Ready");
+  // The file holds the events; memory does not, however long the run.
+  EXPECT_TRUE(session.transcript().events().empty());
   EXPECT_EQ(session.finish(0, graphics_), 0);
   EXPECT_EQ(read("t.txt"), "message\tReady\n");
   EXPECT_EQ(dir_.names(), std::vector<std::string>{"t.txt"});
