@@ -16,7 +16,6 @@ namespace ccd {
 
 namespace {
 
-constexpr int16_t setting_count = 23;
 constexpr int16_t zoom_window_setting = 13;
 constexpr int16_t image_path_setting = 18;
 constexpr int16_t path_entry_limit = 40;
@@ -40,7 +39,7 @@ constexpr SettingEntry path_row(std::string Settings::*member) {
 }
 
 // By setting number (entry 0 unused).
-const std::array<SettingEntry, setting_count + 1> setting_rows = {
+constexpr std::array<SettingEntry, setting_count + 1> setting_rows = {
     SettingEntry{},
     integer_row(&Settings::active_frame, 1, 6),    // 01
     choice_row(&Settings::cooler, 0, 2),           // 02 OFF/ON
@@ -66,6 +65,10 @@ const std::array<SettingEntry, setting_count + 1> setting_rows = {
     integer_row(&Settings::guide_factor, 2, 20),   // 22
     choice_row(&Settings::antibloom, 0, 2),        // 23 OFF/ON
 };
+
+// A count raised without its row would leave a last row that names no member.
+static_assert(!std::holds_alternative<std::monostate>(setting_rows.back().member),
+              "every setting up to setting_count needs its row");
 
 bool valid_setting(int16_t setting) { return setting >= 1 && setting <= setting_count; }
 
@@ -253,7 +256,8 @@ void add_path_separator(Station& s) {
   std::string& path = s.settings.image_path;
   if (path.empty()) return;
   const char last = path.back();
-  // A path typed with the old separator, or ending in a blank, is left as it is.
+  // A path that already ends in a separator (either slash), or in a blank, is left as
+  // it is.
   if (last == '/' || last == '\\' || last == ' ') return;
   path.push_back('/');
 }

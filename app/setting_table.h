@@ -30,7 +30,7 @@ struct SettingEntry {
   SettingMember member;
 };
 
-using SettingTable = std::array<SettingEntry, 24>;  // entries 1..23
+using SettingTable = std::array<SettingEntry, setting_count + 1>;  // entry 0 unused
 
 inline constexpr int32_t time_setting_maximum = 399999;
 

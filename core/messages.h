@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "core/settings.h"
+
 namespace ccd {
 
 // What the host says when the machine's I/O ports cannot be had or root cannot be
@@ -120,7 +122,7 @@ struct Messages {
 
   // Settings: prompts by setting number (index 0 unused; nullptr where a setting has
   // none), the 16-colour and 256-colour prompts of setting 13, and the choice names.
-  std::array<const char*, 24> setting_labels;
+  std::array<const char*, setting_count + 1> setting_labels;
   const char* zoom_label_16;
   const char* zoom_label_256;
   std::array<const char*, 10> value_names;

@@ -8,6 +8,10 @@
 
 namespace ccd {
 
+// How many settings there are; every table by setting number has setting_count + 1
+// entries (entry 0 unused).
+inline constexpr int16_t setting_count = 23;
+
 struct Settings {
   int8_t active_frame = 1;      // 01
   uint8_t cooler = 0;           // 02 OFF/ON

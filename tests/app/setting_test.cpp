@@ -80,7 +80,7 @@ TEST(SettingTable, LabelsComeFromTheMessageSetAndZoomFromTheMode) {
     for (Adapter adapter : {Adapter::ega, Adapter::vga}) {
       MenuRig m(adapter, messages);
       const Station& s = m.s();
-      for (size_t n = 1; n <= 23; ++n) {
+      for (size_t n = 1; n <= static_cast<size_t>(setting_count); ++n) {
         if (n == 13) continue;
         EXPECT_EQ(s.setting_table[n].label, messages->setting_labels[n]) << n;
       }

@@ -154,6 +154,8 @@ TEST_P(SubMenuRows, TitleThenItemsBelowIt) {
   draw_station_menu(s, s.text.*menu.menu, menu_sub);
   EXPECT_EQ(s.terminal.menu.first_item_row, setup.title_row + 1);
   EXPECT_EQ(s.terminal.menu.last_item_row, setup.title_row + menu.item_rows);
+  // The message box would cover an item on its rows.
+  EXPECT_LT(s.terminal.menu.last_item_row, s.terminal.panel.message_top);
   // The title fills its row: the first and the last of its 15 cells carry ink or blank,
   // and the row above the title stays empty.
   EXPECT_TRUE(
