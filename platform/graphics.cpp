@@ -192,7 +192,10 @@ bool clip_segment(double& x1, double& y1, double& x2, double& y2, double lo, dou
   }
   if (t0 > t1) return false;
   double sx = x1, sy = y1;
-  x1 = sx + t0 * dx, y1 = sy + t0 * dy, x2 = sx + t1 * dx, y2 = sy + t1 * dy;
+  x1 = sx + t0 * dx;
+  y1 = sy + t0 * dy;
+  x2 = sx + t1 * dx;
+  y2 = sy + t1 * dy;
   return true;
 }
 
@@ -213,8 +216,10 @@ void Graphics::plot_line(int x1, int y1, int x2, int y2, bool skip_first, bool s
   if (is_far(x1) || is_far(y1) || is_far(x2) || is_far(y2)) {
     double ax = x1, ay = y1, bx = x2, by = y2;
     if (!clip_segment(ax, ay, bx, by, -1.0, width_, height_)) return;
-    x1 = static_cast<int>(std::lround(ax)), y1 = static_cast<int>(std::lround(ay));
-    x2 = static_cast<int>(std::lround(bx)), y2 = static_cast<int>(std::lround(by));
+    x1 = static_cast<int>(std::lround(ax));
+    y1 = static_cast<int>(std::lround(ay));
+    x2 = static_cast<int>(std::lround(bx));
+    y2 = static_cast<int>(std::lround(by));
   }
   int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
@@ -225,8 +230,14 @@ void Graphics::plot_line(int x1, int y1, int x2, int y2, bool skip_first, bool s
     if (!skipped && (line_pattern_ & (0x8000u >> (step & 15)))) plot(x1, y1, color_);
     if (last) break;
     int e2 = 2 * err;
-    if (e2 >= dy) err += dy, x1 += sx;
-    if (e2 <= dx) err += dx, y1 += sy;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
   }
 }
 
@@ -261,12 +272,16 @@ void Graphics::fill_span(int y, int x1, int x2, uint8_t color) {
 void Graphics::fill_edges(int n, const int* points, uint8_t color) {
   int saved_color = color_, saved_mode = write_mode_;
   uint16_t saved_pattern = line_pattern_;
-  color_ = color, write_mode_ = write_copy, line_pattern_ = 0xFFFF;
+  color_ = color;
+  write_mode_ = write_copy;
+  line_pattern_ = 0xFFFF;
   for (int i = 0; i < n; ++i) {
     int j = (i + 1) % n;
     plot_line(points[2 * i], points[2 * i + 1], points[2 * j], points[2 * j + 1], false, false);
   }
-  color_ = saved_color, write_mode_ = saved_mode, line_pattern_ = saved_pattern;
+  color_ = saved_color;
+  write_mode_ = saved_mode;
+  line_pattern_ = saved_pattern;
 }
 
 // Scan-line fill: on each row, the crossings of the edges (each edge counted on the
@@ -402,8 +417,14 @@ void mask_line(GlyphMask& mask, int x1, int y1, int x2, int y2, int width, int h
     mask.set(std::clamp(x1, 0, width - 1), std::clamp(y1, 0, height - 1));
     if (x1 == x2 && y1 == y2) return;
     int e2 = 2 * err;
-    if (e2 >= dy) err += dy, x1 += sx;
-    if (e2 <= dx) err += dx, y1 += sy;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
   }
 }
 
@@ -454,7 +475,9 @@ GlyphMask rasterise_small_glyph(unsigned char code) {
     int x = ch - '0', y = strokes[++i] - '0';
     mask_line(mask, pen_down ? last_x : x, pen_down ? last_y : y, x, y, fonts::small_box_width,
               fonts::small_box_height);
-    pen_down = true, last_x = x, last_y = y;
+    pen_down = true;
+    last_x = x;
+    last_y = y;
   }
   return mask;
 }
@@ -484,7 +507,8 @@ GlyphMask rasterise_glyph(unsigned char code, int width, int height) {
       y = towards(down.raw_row(points[i].y), down.raw_row(neighbour.y));
     }
     mask_line(mask, starts ? x : last_x, starts ? y : last_y, x, y, width, height);
-    last_x = x, last_y = y;
+    last_x = x;
+    last_y = y;
   }
   return mask;
 }
@@ -518,7 +542,10 @@ void Graphics::settextstyle(int font, int direction, int size) {
 }
 
 void Graphics::setusercharsize(int multx, int divx, int multy, int divy) {
-  user_mult_x_ = multx, user_div_x_ = divx, user_mult_y_ = multy, user_div_y_ = divy;
+  user_mult_x_ = multx;
+  user_div_x_ = divx;
+  user_mult_y_ = multy;
+  user_div_y_ = divy;
 }
 
 int Graphics::textwidth(std::string_view text) const {

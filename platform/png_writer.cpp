@@ -60,7 +60,9 @@ PngResult write_screenshot_png(const Graphics& graphics, const std::string& path
   const uint8_t* index = graphics.pixels();
   for (size_t i = 0; i < rgb.size() / 3; ++i) {
     const Rgb6& c = palette[index[i]];
-    rgb[3 * i] = eight_bit(c.r), rgb[3 * i + 1] = eight_bit(c.g), rgb[3 * i + 2] = eight_bit(c.b);
+    rgb[3 * i] = eight_bit(c.r);
+    rgb[3 * i + 1] = eight_bit(c.g);
+    rgb[3 * i + 2] = eight_bit(c.b);
   }
   png_image image = image_header(width, height, PNG_FORMAT_RGB);
   return write_png_atomically(path, image, rgb.data(), width * 3, error);

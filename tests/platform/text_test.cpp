@@ -50,8 +50,10 @@ Ink ink_of(const Graphics& g) {
   for (int y = 0; y <= g.getmaxy(); ++y) {
     for (int x = 0; x <= g.getmaxx(); ++x) {
       if (g.getpixel(x, y) == 0) continue;
-      k.left = std::min(k.left, x), k.right = std::max(k.right, x);
-      k.top = std::min(k.top, y), k.bottom = std::max(k.bottom, y);
+      k.left = std::min(k.left, x);
+      k.right = std::max(k.right, x);
+      k.top = std::min(k.top, y);
+      k.bottom = std::max(k.bottom, y);
       ++k.count;
     }
   }
@@ -199,7 +201,8 @@ class SmallGlyph {
     Graphics g = with_text(text_sizes[1]);
     g.setcolor(15);
     g.outtextxy(1, 1, std::string(1, ch));
-    width_ = g.textwidth("W") + 2, height_ = g.textheight("W") + 2;
+    width_ = g.textwidth("W") + 2;
+    height_ = g.textheight("W") + 2;
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < width_; ++x) ink_.push_back(g.getpixel(x, y) != 0);
     }
