@@ -163,12 +163,14 @@ void Graphics::setrgbpalette(int index, int r, int g, int b) {
 // ---------------------------------------------------------------------------------
 // Lines and polygons
 
-void Graphics::plot(int x, int y, int color) {
+void Graphics::plot(int x, int y, int color) { plot_with(x, y, {color, write_mode_, 0xFFFF}); }
+
+void Graphics::plot_with(int x, int y, const Pen& pen) {
   if (!on_screen(x, y)) return;
   Pixel& pixel = pixels_[index_of(x, y)];
-  auto value = static_cast<uint8_t>(color & max_color_);
+  auto value = static_cast<uint8_t>(pen.color & max_color_);
   pixel =
-      static_cast<Pixel>(write_mode_ == write_xor ? static_cast<uint8_t>(pixel) ^ value : value);
+      static_cast<Pixel>(pen.write_mode == write_xor ? static_cast<uint8_t>(pixel) ^ value : value);
   ++generation_;
 }
 
@@ -205,10 +207,11 @@ bool is_far(int v) { return v < -far_coordinate || v > far_coordinate; }
 
 }  // namespace
 
-// Bresenham's line from (x1, y1) to (x2, y2) in the drawing colour, honouring the write
-// mode and the line pattern. skip_first / skip_last leave out an end pixel that another
+// Bresenham's line from (x1, y1) to (x2, y2) in the pen's colour, write mode and line
+// pattern. skip_first / skip_last leave out an end pixel that another
 // segment of the same figure has already changed (so XOR figures keep their corners).
-void Graphics::plot_line(int x1, int y1, int x2, int y2, bool skip_first, bool skip_last) {
+void Graphics::plot_line(int x1, int y1, int x2, int y2, bool skip_first, bool skip_last,
+                         const Pen& pen) {
   if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= width_ && x2 >= width_) ||
       (y1 >= height_ && y2 >= height_)) {
     return;  // wholly off one side of the screen
@@ -227,7 +230,7 @@ void Graphics::plot_line(int x1, int y1, int x2, int y2, bool skip_first, bool s
   for (unsigned step = 0;; ++step) {
     bool last = x1 == x2 && y1 == y2;
     bool skipped = (step == 0 && skip_first) || (last && skip_last);
-    if (!skipped && (line_pattern_ & (0x8000u >> (step & 15)))) plot(x1, y1, color_);
+    if (!skipped && (pen.pattern & (0x8000u >> (step & 15)))) plot_with(x1, y1, pen);
     if (last) break;
     int e2 = 2 * err;
     if (e2 >= dy) {
@@ -241,19 +244,21 @@ void Graphics::plot_line(int x1, int y1, int x2, int y2, bool skip_first, bool s
   }
 }
 
-void Graphics::line(int x1, int y1, int x2, int y2) { plot_line(x1, y1, x2, y2, false, false); }
+void Graphics::line(int x1, int y1, int x2, int y2) {
+  plot_line(x1, y1, x2, y2, false, false, current_pen());
+}
 
 void Graphics::drawpoly(int n, const int* points) {
   if (n < 1 || points == nullptr) return;
   if (n == 1) {
-    plot_line(points[0], points[1], points[0], points[1], false, false);
+    plot_line(points[0], points[1], points[0], points[1], false, false, current_pen());
     return;
   }
   bool closed = n > 2 && points[0] == points[2 * n - 2] && points[1] == points[2 * n - 1];
   for (int i = 0; i + 1 < n; ++i) {
     bool skip_last = closed && i + 2 == n;
     plot_line(points[2 * i], points[2 * i + 1], points[2 * i + 2], points[2 * i + 3], i > 0,
-              skip_last);
+              skip_last, current_pen());
   }
 }
 
@@ -270,18 +275,12 @@ void Graphics::fill_span(int y, int x1, int x2, uint8_t color) {
 // The polygon's outline in the fill colour, copied whatever the write mode, so that the
 // fill includes its edges exactly where line would draw them.
 void Graphics::fill_edges(int n, const int* points, uint8_t color) {
-  int saved_color = color_, saved_mode = write_mode_;
-  uint16_t saved_pattern = line_pattern_;
-  color_ = color;
-  write_mode_ = write_copy;
-  line_pattern_ = 0xFFFF;
+  const Pen fill_pen{color, write_copy, 0xFFFF};
   for (int i = 0; i < n; ++i) {
     int j = (i + 1) % n;
-    plot_line(points[2 * i], points[2 * i + 1], points[2 * j], points[2 * j + 1], false, false);
+    plot_line(points[2 * i], points[2 * i + 1], points[2 * j], points[2 * j + 1], false, false,
+              fill_pen);
   }
-  color_ = saved_color;
-  write_mode_ = saved_mode;
-  line_pattern_ = saved_pattern;
 }
 
 // Scan-line fill: on each row, the crossings of the edges (each edge counted on the

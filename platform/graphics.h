@@ -172,7 +172,16 @@ class Graphics {
   }
   void set_mode(bool mode256);
   void plot(int x, int y, int color);  // honours the write mode, clips
-  void plot_line(int x1, int y1, int x2, int y2, bool skip_first, bool skip_last);
+  // What a line is drawn with: the drawing colour, write mode and line pattern, or the
+  // polygon fill's own.
+  struct Pen {
+    int color;
+    int write_mode;
+    uint16_t pattern;
+  };
+  Pen current_pen() const { return {color_, write_mode_, line_pattern_}; }
+  void plot_with(int x, int y, const Pen& pen);
+  void plot_line(int x1, int y1, int x2, int y2, bool skip_first, bool skip_last, const Pen& pen);
   void fill_span(int y, int x1, int x2, uint8_t color);
   void fill_edges(int n, const int* points, uint8_t color);
   TextBox text_box() const;
