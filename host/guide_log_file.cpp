@@ -40,10 +40,14 @@ GuideLogFile::~GuideLogFile() {
 // A log is appended to as guiding goes, so it is written in place rather than replaced
 // at the end: a station that stops keeps the rows written so far.
 LogOpen GuideLogFile::open(const std::string& path) {
+  // Only a file the log makes or empties holds nothing but its rows; no row of a shared
+  // one (/dev/stdout appended to) is ever taken back.
+  const bool own_file = in_place_file_is_own(path);
   file_ = open_in_place(path);
   if (!file_) return LogOpen::failed;
   struct stat status {};
-  whole_rows_bytes_ = ::fstat(::fileno(file_), &status) == 0 && S_ISREG(status.st_mode) ? 0 : -1;
+  whole_rows_bytes_ =
+      own_file && ::fstat(::fileno(file_), &status) == 0 && S_ISREG(status.st_mode) ? 0 : -1;
   const std::string header =
       std::string(guide_log_header) + (sim_ ? guide_log_sim_columns : "") + "\n";
   write_row(header.data(), header.size());

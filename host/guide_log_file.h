@@ -39,8 +39,8 @@ class GuideLogFile final : public GuideLog {
   void write_row(const char* row, size_t length);
 
   std::FILE* file_ = nullptr;
-  // The bytes of the whole rows in a regular file; -1 for a device or a pipe, whose
-  // rows cannot be taken back.
+  // The bytes of the whole rows in a regular file the log made; -1 for a device, a
+  // pipe or a file reached through a descriptor, whose rows are not taken back.
   long whole_rows_bytes_ = -1;
   bool failed_ = false;
 };

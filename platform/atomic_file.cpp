@@ -243,6 +243,10 @@ std::FILE* open_in_place(const std::string& path) {
   }
 }
 
+bool in_place_file_is_own(const std::string& path) {
+  return target_kind(path) != TargetKind::other;
+}
+
 AtomicFile::AtomicFile(std::string target_path, OtherTarget other_target)
     : target_path_(std::move(target_path)), other_target_(other_target) {}
 

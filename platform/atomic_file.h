@@ -97,5 +97,10 @@ void fail_writes_past_size_limit();
 // directory or a read-only file is refused; any other file is made or emptied. Null
 // when refused or when it cannot be opened.
 std::FILE* open_in_place(const std::string& path);
+// Whether open_in_place(path) would make or empty a file of this process's own, which
+// then holds only what the process writes, so that it may take back or rewrite its own
+// tail. A device, a pipe or a file reached through a descriptor name (/dev/stdout
+// appended to by the shell) is shared and only appended to.
+bool in_place_file_is_own(const std::string& path);
 
 }  // namespace ccd

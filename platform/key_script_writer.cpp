@@ -29,10 +29,13 @@ char comment_character(char c) {
 FileRecordSink::~FileRecordSink() { close(); }
 
 RecordOpen FileRecordSink::open(const std::string& path) {
+  // A shared file (/dev/stdout into a file) is opened for appending, where a rewrite of
+  // the tail would land after it instead of over it.
+  const bool own_file = in_place_file_is_own(path);
   file_ = open_in_place(path);
   if (!file_) return RecordOpen::failed;
   struct stat status {};
-  rewritable_ = ::fstat(::fileno(file_), &status) == 0 && S_ISREG(status.st_mode);
+  rewritable_ = own_file && ::fstat(::fileno(file_), &status) == 0 && S_ISREG(status.st_mode);
   return RecordOpen::opened;
 }
 

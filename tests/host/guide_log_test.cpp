@@ -1,6 +1,8 @@
 // The guide log: its header, one row per guide cycle with the pulse the errors call
 // for, and with the simulated board the star's true offset from the box centre.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -117,6 +119,31 @@ TEST(GuideLog, ARowThatDoesNotFitLeavesOnlyWholeRows) {
   EXPECT_FALSE(log.complete());
   EXPECT_EQ(testing::read_text(dir / "g.csv"),
             std::string(guide_log_header) + "\n1.000,400,0,0,none,0\n3.000,400,0,0,none,0\n");
+}
+
+// A log written through a descriptor name to a file that standard output appends to
+// (--guide-log=/dev/stdout >> night.log) does not cut that file when a row fails: what
+// the file held before the log stays.
+TEST(GuideLog, ARowThatFailsThroughADescriptorLeavesTheFileItsEarlierText) {
+  ScratchDirectory dir;
+  const std::string earlier = "earlier line of the night\nand another\n";
+  testing::write_text(dir / "night.log", earlier);
+  const int fd = ::open((dir / "night.log").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  GuideLogFile log(nullptr);
+  ASSERT_EQ(log.open("/dev/fd/" + std::to_string(fd)), LogOpen::opened);
+  GuideCycleReport report;
+  report.time_us = 1'000'000;
+  report.intensity = 400;
+  {
+    testing::FileSizeLimit limit(earlier.size() + 80);
+    for (int row = 0; row < 4; ++row) log.record(report);
+  }
+  ::close(fd);
+  EXPECT_FALSE(log.complete());
+  const std::string text = testing::read_text(dir / "night.log");
+  EXPECT_EQ(text.substr(0, earlier.size() + std::string_view(guide_log_header).size()),
+            earlier + guide_log_header);
 }
 
 TEST(GuideLog, AFileThatCannotBeMadeIsRefused) {

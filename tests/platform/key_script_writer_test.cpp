@@ -1,6 +1,8 @@
 #include "platform/key_script_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 #include <vector>
@@ -218,6 +220,32 @@ TEST_F(RecordFiles, PipeOrDeviceIsWrittenThroughOneTokenALine) {
   writer.key('a', 0);
   writer.key('b', 0);
   EXPECT_TRUE(writer.complete());
+}
+
+// A recording through a descriptor name into a file (--record=/dev/stdout > FILE) is
+// appended to, so it is written one token a line, and what it holds loads back as the
+// keys typed.
+TEST_F(RecordFiles, FileReachedThroughADescriptorLoadsBackAsTheKeysTyped) {
+  const std::string path = dir_ / "session.keys";
+  testing::write_text(path, "");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  {
+    FileRecordSink sink;
+    ASSERT_EQ(sink.open("/dev/fd/" + std::to_string(fd)), RecordOpen::opened);
+    EXPECT_FALSE(sink.rewritable());
+    KeyScriptWriter writer(sink);
+    for (int code : std::vector<int>{'a', 'b', key::enter}) writer.key(code, 0);
+    EXPECT_TRUE(writer.complete());
+  }
+  ::close(fd);
+  KeyScript loaded;
+  ScriptError error;
+  const std::string text = testing::read_text(path);
+  ASSERT_EQ(parse_key_script(text, loaded, error), ScriptLoad::loaded) << text;
+  std::vector<int> codes;
+  for (const auto& event : loaded.events) codes.push_back(event.code);
+  EXPECT_EQ(codes, (std::vector<int>{'a', 'b', key::enter})) << text;
 }
 
 TEST_F(RecordFiles, FileThatCannotBeMadeFails) {
