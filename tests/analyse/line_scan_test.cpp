@@ -303,8 +303,38 @@ TEST_P(FlippedLineScans, PlotTheLineUnderTheMarker) {
   EXPECT_EQ(rig.graphics().getpixel(c.bar.x, c.bar.y), c.bar.color);
 }
 
+void toggle_both_flips(Station& s, const Frame& frame) {
+  toggle_x_axis_flip(s, frame);
+  toggle_y_axis_flip(s, frame);
+}
+
 // The bars of the plain plots above: 40 high for 640, 50 for 800, halved in 256 colours.
+// With both flips the line is mirrored as above and its bars run from the far end.
 const FlippedScanCase flipped_scan_cases[] = {
+    {"XScanIn16ColoursBothFlips",
+     ega,
+     Tool::x_scan,
+     toggle_both_flips,
+     {10, 101, 640},
+     {462, 260, 11}},
+    {"XScanIn256ColoursBothFlips",
+     vga,
+     Tool::x_scan,
+     toggle_both_flips,
+     {10, 101, 640},
+     {20, 154, 11}},
+    {"YScanIn16ColoursBothFlips",
+     ega,
+     Tool::y_scan,
+     toggle_both_flips,
+     {74, 20, 800},
+     {50, 342, 11}},
+    {"YScanIn256ColoursBothFlips",
+     vga,
+     Tool::y_scan,
+     toggle_both_flips,
+     {74, 20, 800},
+     {171, 160, 11}},
     {"XScanIn16Colours", ega, Tool::x_scan, toggle_x_axis_flip, {10, 101, 640}, {30, 260, 11}},
     {"XScanIn256Colours", vga, Tool::x_scan, toggle_x_axis_flip, {10, 101, 640}, {20, 10, 11}},
     {"YScanIn16Colours", ega, Tool::y_scan, toggle_y_axis_flip, {74, 20, 800}, {50, 40, 11}},
