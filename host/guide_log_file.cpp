@@ -1,12 +1,9 @@
 #include "host/guide_log_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdio>
 
 #include "camsim/sim_board.h"
-#include "platform/atomic_file.h"
 
 namespace ccd {
 
@@ -33,29 +30,16 @@ std::string pulse_lines_text(const GuideCycleReport& report) {
 GuideLogFile::GuideLogFile(const SimBoard* sim)
     : sim_(sim && !sim->sky().stars().empty() ? sim : nullptr) {}
 
-GuideLogFile::~GuideLogFile() {
-  if (file_) std::fclose(file_);
-}
-
 // A log is appended to as guiding goes, so it is written in place rather than replaced
 // at the end: a station that stops keeps the rows written so far.
 LogOpen GuideLogFile::open(const std::string& path) {
-  // Only a file the log makes or empties holds nothing but its rows; no row of a shared
-  // one (/dev/stdout appended to) is ever taken back.
-  const bool own_file = in_place_file_is_own(path);
-  file_ = open_in_place(path);
-  if (!file_) return LogOpen::failed;
-  struct stat status {};
-  whole_rows_bytes_ =
-      own_file && ::fstat(::fileno(file_), &status) == 0 && S_ISREG(status.st_mode) ? 0 : -1;
-  const std::string header =
-      std::string(guide_log_header) + (sim_ ? guide_log_sim_columns : "") + "\n";
-  write_row(header.data(), header.size());
+  if (!file_.open(path)) return LogOpen::failed;
+  write_row(std::string(guide_log_header) + (sim_ ? guide_log_sim_columns : "") + "\n");
   return LogOpen::opened;
 }
 
 void GuideLogFile::record(const GuideCycleReport& r) {
-  if (!file_) return;
+  if (!file_.is_open()) return;
   const int16_t steps = *std::max_element(r.pulse_steps.begin(), r.pulse_steps.end());
   char row[160];
   int length = std::snprintf(
@@ -73,24 +57,11 @@ void GuideLogFile::record(const GuideCycleReport& r) {
     return;
   }
   row[length++] = '\n';
-  write_row(row, static_cast<size_t>(length));
+  write_row({row, static_cast<size_t>(length)});
 }
 
-// A row that did not reach the file whole (a full disk) is taken off again where the
-// file allows it, so that the log holds only whole rows and the next row that fits
-// starts a line of its own.
-void GuideLogFile::write_row(const char* row, size_t length) {
-  const bool written = std::fwrite(row, 1, length, file_) == length;
-  if (std::fflush(file_) == 0 && written) {
-    if (whole_rows_bytes_ >= 0) whole_rows_bytes_ += static_cast<long>(length);
-    return;
-  }
-  failed_ = true;
-  if (whole_rows_bytes_ < 0) return;
-  std::clearerr(file_);
-  if (::ftruncate(::fileno(file_), whole_rows_bytes_) != 0 ||
-      std::fseek(file_, whole_rows_bytes_, SEEK_SET) != 0)
-    whole_rows_bytes_ = -1;
+void GuideLogFile::write_row(std::string_view row) {
+  if (!file_.append(row)) failed_ = true;
 }
 
 }  // namespace ccd

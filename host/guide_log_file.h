@@ -4,10 +4,11 @@
 // give the guide star's true offset from the centre of the box; a simulated sky without
 // stars (--sim-stars=0) has no guide star, and its rows are those of the real board.
 
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "core/guide_report.h"
+#include "platform/in_place_log.h"
 
 namespace ccd {
 
@@ -23,7 +24,7 @@ class GuideLogFile final : public GuideLog {
  public:
   // sim: the simulated board the station runs on, or null for the real board.
   explicit GuideLogFile(const SimBoard* sim);
-  ~GuideLogFile() override;
+  ~GuideLogFile() override = default;
   GuideLogFile(const GuideLogFile&) = delete;
   GuideLogFile& operator=(const GuideLogFile&) = delete;
 
@@ -34,14 +35,13 @@ class GuideLogFile final : public GuideLog {
   bool complete() const { return !failed_; }
 
  private:
+  void write_row(std::string_view row);
+
   // The simulated board whose guide star the rows follow, or null.
   const SimBoard* sim_;
-  void write_row(const char* row, size_t length);
-
-  std::FILE* file_ = nullptr;
-  // The bytes of the whole rows in a regular file the log made; -1 for a device, a
-  // pipe or a file reached through a descriptor, whose rows are not taken back.
-  long whole_rows_bytes_ = -1;
+  // A row that does not fit (a full disk) is taken back off a file of its own, so that
+  // the log holds only whole rows and the next row that fits starts a line of its own.
+  InPlaceLog file_;
   bool failed_ = false;
 };
 

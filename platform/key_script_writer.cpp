@@ -1,8 +1,5 @@
 #include "platform/key_script_writer.h"
 
-#include <sys/stat.h>
-
-#include "platform/atomic_file.h"
 #include "platform/key_script.h"
 
 namespace ccd {
@@ -29,34 +26,21 @@ char comment_character(char c) {
 FileRecordSink::~FileRecordSink() { close(); }
 
 RecordOpen FileRecordSink::open(const std::string& path) {
-  // A shared file (/dev/stdout into a file) is opened for appending, where a rewrite of
-  // the tail would land after it instead of over it.
-  const bool own_file = in_place_file_is_own(path);
-  file_ = open_in_place(path);
-  if (!file_) return RecordOpen::failed;
-  struct stat status {};
-  rewritable_ = own_file && ::fstat(::fileno(file_), &status) == 0 && S_ISREG(status.st_mode);
-  return RecordOpen::opened;
+  return file_.open(path) ? RecordOpen::opened : RecordOpen::failed;
 }
 
 RecordWrite FileRecordSink::append(std::string_view text) {
-  if (!file_) return RecordWrite::failed;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
-  return std::fflush(file_) == 0 && written ? RecordWrite::written : RecordWrite::failed;
+  return file_.append(text) ? RecordWrite::written : RecordWrite::failed;
 }
 
 // The new text is never shorter than the tail it replaces, so the file only grows.
 RecordWrite FileRecordSink::rewrite_tail(size_t bytes, std::string_view text) {
-  if (!file_ || !rewritable_ || text.size() < bytes) return RecordWrite::failed;
-  if (std::fseek(file_, -static_cast<long>(bytes), SEEK_END) != 0) return RecordWrite::failed;
-  return append(text);
+  if (text.size() < bytes) return RecordWrite::failed;
+  return file_.rewrite_tail(bytes, text) ? RecordWrite::written : RecordWrite::failed;
 }
 
 RecordWrite FileRecordSink::close() {
-  if (!file_) return RecordWrite::written;
-  const int result = std::fclose(file_);
-  file_ = nullptr;
-  return result == 0 ? RecordWrite::written : RecordWrite::failed;
+  return file_.close() ? RecordWrite::written : RecordWrite::failed;
 }
 
 std::string script_wait_token(uint64_t wait_us) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/in_place_log.h"
+
 namespace ccd {
 
 enum class RecordWrite { written, failed };
@@ -32,7 +34,9 @@ class RecordSink {
 enum class RecordOpen { opened, failed };
 
 // A recording file written in place as it grows, not replaced at the end: a program
-// that stops keeps the keys so far. A device or a pipe is written through.
+// that stops keeps the keys so far. A device or a pipe is written through. A key that
+// does not fit (a full disk) is taken back off a file of its own, so that the file
+// still loads as a script.
 class FileRecordSink final : public RecordSink {
  public:
   FileRecordSink() = default;
@@ -42,14 +46,13 @@ class FileRecordSink final : public RecordSink {
 
   RecordOpen open(const std::string& path);
   RecordWrite append(std::string_view text) override;
-  bool rewritable() const override { return rewritable_; }
+  bool rewritable() const override { return file_.own(); }
   RecordWrite rewrite_tail(size_t bytes, std::string_view text) override;
   // Closes the file; failed when it could not be closed.
   RecordWrite close();
 
  private:
-  std::FILE* file_ = nullptr;
-  bool rewritable_ = false;
+  InPlaceLog file_;
 };
 
 class KeyScriptWriter {

@@ -9,6 +9,7 @@
 
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_directory.h"
 #include "support/text_record_sink.h"
 
@@ -252,6 +253,25 @@ TEST_F(RecordFiles, FileThatCannotBeMadeFails) {
   FileRecordSink sink;
   EXPECT_EQ(sink.open(dir_ / "missing/session.keys"), RecordOpen::failed);
   EXPECT_EQ(sink.open(dir_.path()), RecordOpen::failed);
+}
+
+// A key that does not fit in the file (a full disk) is taken back off it, a grown text
+// or line included: what the file holds still loads, as the keys that fitted.
+TEST_F(RecordFiles, KeysThatDoNotFitLeaveAScriptThatLoads) {
+  const std::string path = dir_ / "session.keys";
+  FileRecordSink sink;
+  ASSERT_EQ(sink.open(path), RecordOpen::opened);
+  KeyScriptWriter writer(sink);
+  writer.key('4', 2 * ms);
+  const std::string fitted = testing::read_text(path);
+  ASSERT_EQ(fitted, "wait:2 \"4\"\n");
+  {
+    testing::FileSizeLimit limit(fitted.size());
+    writer.key('2', 0);                    // grows the text past the limit
+    writer.key(key::enter, 1199783 * ms);  // a line of its own, cut short
+  }
+  EXPECT_FALSE(writer.complete());
+  EXPECT_EQ(testing::read_text(path), fitted);
 }
 
 // A full disk: what cannot be written makes the recording incomplete.
