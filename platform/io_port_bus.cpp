@@ -3,8 +3,10 @@
 #include "platform/io_port_bus.h"
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
 #include <sys/io.h>
@@ -25,6 +27,10 @@ bool valid_base(uint16_t base) {
 
 #if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
 
+// A board that has not answered in 10 ms (a handshake takes microseconds) is absent or
+// stuck: it is read once a millisecond until the poll's bound gives up.
+constexpr PollPacing io_port_pacing{10'000, 1'000};
+
 // Ports outside the ten granted would fault the process; they read as an empty slot.
 class IoPortBus final : public PortBus {
  public:
@@ -33,6 +39,13 @@ class IoPortBus final : public PortBus {
     if (granted(port)) outb(value, port);
   }
   uint8_t in(uint16_t port) override { return granted(port) ? inb(port) : 0xFF; }
+  // The real board runs on the real clock only, so a pause is a sleep.
+  PollOutcome poll_until(const PortPoll& poll, const PollBound& bound,
+                         const Clock& clock) override {
+    return paced_poll(*this, poll, bound, clock, io_port_pacing, [](uint64_t us) {
+      std::this_thread::sleep_for(std::chrono::microseconds(us));
+    });
+  }
 
  private:
   bool granted(uint16_t port) const { return port >= base_ && port < base_ + board_port_count; }

@@ -142,6 +142,36 @@ class PortBus {
   }
 };
 
+// How a poll of a bus whose reads take real time (the machine's ports) keeps from
+// holding a core while a board does not answer: back to back for spin_us, far longer
+// than a working board's handshake takes, then one read every pause_us.
+struct PollPacing {
+  uint64_t spin_us = 0;
+  uint64_t pause_us = 0;
+};
+
+// Polls bus as PortBus::poll_until does, to the same bound, but paced: after
+// pacing.spin_us of reads, pause_for_us(us) is called between reads (with at most
+// pacing.pause_us, and never past the deadline).
+template <typename Pause>
+PollOutcome paced_poll(PortBus& bus, const PortPoll& poll, const PollBound& bound,
+                       const Clock& clock, const PollPacing& pacing, Pause pause_for_us) {
+  const uint64_t start_us = clock.now_us();
+  const uint64_t deadline_us = start_us + bound.deadline_us;
+  bool paced = false;
+  uint32_t made = 0;
+  while (made < bound.max_polls) {
+    ++made;
+    if (answers(poll, bus.in(poll.port))) return {true, made};
+    if (!paced && (made - 1) % bound.reads_per_clock_look != 0) continue;
+    const uint64_t now_us = clock.now_us();
+    if (now_us >= deadline_us) return {false, made};
+    paced = paced || now_us - start_us >= pacing.spin_us;
+    if (paced) pause_for_us(std::min(pacing.pause_us, deadline_us - now_us));
+  }
+  return {false, made};
+}
+
 // No board at all: writes vanish and every read gives 0xFF, as an empty ISA slot does.
 class EmptyBus final : public PortBus {
  public:
