@@ -176,6 +176,31 @@ void Graphics::plot_with(int x, int y, const Pen& pen) {
 
 namespace {
 
+// Bresenham's walk from (x1, y1) to (x2, y2), both ends included: visit(x, y, step,
+// last) for each pixel, step counting from 0.
+template <typename Visit>
+void walk_line(int x1, int y1, int x2, int y2, Visit visit) {
+  const int dx = std::abs(x2 - x1);
+  const int dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1;
+  const int sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  for (unsigned step = 0;; ++step) {
+    const bool last = x1 == x2 && y1 == y2;
+    visit(x1, y1, step, last);
+    if (last) return;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
+
 // Cuts the segment to the rectangle [lo, hi] in both axes (Liang-Barsky). Used only for
 // coordinates so far outside the screen that stepping along them would take long.
 bool clip_segment(double& x1, double& y1, double& x2, double& y2, double lo, double hi_x,
@@ -207,9 +232,9 @@ bool is_far(int v) { return v < -far_coordinate || v > far_coordinate; }
 
 }  // namespace
 
-// Bresenham's line from (x1, y1) to (x2, y2) in the pen's colour, write mode and line
-// pattern. skip_first / skip_last leave out an end pixel that another
-// segment of the same figure has already changed (so XOR figures keep their corners).
+// The line from (x1, y1) to (x2, y2) in the pen's colour, write mode and line pattern. skip_first /
+// skip_last leave out an end pixel that another segment of the same figure has already changed (so
+// XOR figures keep their corners).
 void Graphics::plot_line(int x1, int y1, int x2, int y2, bool skip_first, bool skip_last,
                          const Pen& pen) {
   if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= width_ && x2 >= width_) ||
@@ -224,24 +249,10 @@ void Graphics::plot_line(int x1, int y1, int x2, int y2, bool skip_first, bool s
     x2 = static_cast<int>(std::lround(bx));
     y2 = static_cast<int>(std::lround(by));
   }
-  int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  for (unsigned step = 0;; ++step) {
-    bool last = x1 == x2 && y1 == y2;
-    bool skipped = (step == 0 && skip_first) || (last && skip_last);
-    if (!skipped && (pen.pattern & (0x8000u >> (step & 15)))) plot_with(x1, y1, pen);
-    if (last) break;
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
+  walk_line(x1, y1, x2, y2, [&](int x, int y, unsigned step, bool last) {
+    const bool skipped = (step == 0 && skip_first) || (last && skip_last);
+    if (!skipped && (pen.pattern & (0x8000u >> (step & 15)))) plot_with(x, y, pen);
+  });
 }
 
 void Graphics::line(int x1, int y1, int x2, int y2) {
@@ -409,22 +420,9 @@ struct HorizontalMap {
 };
 
 void mask_line(GlyphMask& mask, int x1, int y1, int x2, int y2, int width, int height) {
-  int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    mask.set(std::clamp(x1, 0, width - 1), std::clamp(y1, 0, height - 1));
-    if (x1 == x2 && y1 == y2) return;
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
+  walk_line(x1, y1, x2, y2, [&](int x, int y, unsigned, bool) {
+    mask.set(std::clamp(x, 0, width - 1), std::clamp(y, 0, height - 1));
+  });
 }
 
 // A pixel coordinate for a stroke's end, rounded towards the stroke's next vertex: at
