@@ -244,6 +244,22 @@ Parsed check_startup_name(const std::vector<std::string>& station_arguments, Ref
   return Parsed::ok;
 }
 
+// Host options that the real board cannot run with.
+void refuse_real_board_mixes(CommandLine& line) {
+  if (line.host.board != BoardKind::ports) return;
+  const CommandLineTexts& texts = line.host.messages->command_line;
+  if (!line.host.frame_store_path.empty()) {
+    line.action = CommandAction::reject;
+    line.error = texts.frame_store_needs_sim;
+  }
+  // On virtual time every wait ends at once: a real chip would not be exposed, its
+  // shutter would not settle and the mount would get no guide pulse.
+  if (line.host.clock == ClockKind::virtual_time) {
+    line.action = CommandAction::reject;
+    line.error = texts.virtual_clock_needs_sim;
+  }
+}
+
 }  // namespace
 
 uint16_t station_board_base(const std::vector<std::string>& station_arguments) {
@@ -269,16 +285,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
   }
   line.host.board_base = station_board_base(line.station_arguments);
   if (!sim_base) line.host.sim.base = line.host.board_base;
-  if (line.host.board == BoardKind::ports && !line.host.frame_store_path.empty()) {
-    line.action = CommandAction::reject;
-    line.error = messages.command_line.frame_store_needs_sim;
-  }
-  // On virtual time every wait ends at once: a real chip would not be exposed, its
-  // shutter would not settle and the mount would get no guide pulse.
-  if (line.host.board == BoardKind::ports && line.host.clock == ClockKind::virtual_time) {
-    line.action = CommandAction::reject;
-    line.error = messages.command_line.virtual_clock_needs_sim;
-  }
+  if (line.action != CommandAction::run) return line;  // --help and --version still answer
+  refuse_real_board_mixes(line);
   if (line.action == CommandAction::run &&
       check_startup_name(line.station_arguments, error) == Parsed::bad)
     line.action = CommandAction::reject;

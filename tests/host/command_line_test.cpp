@@ -163,6 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                    CommandAction::reject,
                    "--clock=virtual needs the simulated board"},
         ActionCase{{"--board=ports", "--clock=virtual", "--clock=real"}, CommandAction::run, ""},
+        ActionCase{{"--help", "--board=ports", "--clock=virtual"}, CommandAction::help, ""},
+        ActionCase{
+            {"--board=ports", "--frame-store=f.png", "--version"}, CommandAction::version, ""},
         ActionCase{{"--board=ports", "--clock=virtual", "--board=sim"}, CommandAction::run, ""},
         ActionCase{{"--sim-no-such-setting=3"}, CommandAction::reject, "no-such-setting"},
         ActionCase{{"--sim-no-such-setting"}, CommandAction::reject, "no-such-setting"},
