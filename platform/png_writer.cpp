@@ -22,7 +22,9 @@ PngResult write_png_atomically(const std::string& path, png_image& image, const 
     return PngResult::failed;
   }
   if (!png_image_write_to_stdio(&image, file.stream(), 0, pixels, row_stride, nullptr)) {
-    error = "cannot encode " + path + ": " + image.message;
+    // A write that failed (a full disk) is libpng's "Write Error": said as at commit.
+    error = std::ferror(file.stream()) ? "cannot write " + path
+                                       : "cannot encode " + path + ": " + image.message;
     return PngResult::failed;
   }
   if (file.commit() != ReplaceStatus::replaced) {

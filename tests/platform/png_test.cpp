@@ -15,6 +15,7 @@
 
 #include "platform/graphics.h"
 #include "platform/png_writer.h"
+#include "support/file_size_limit.h"
 
 namespace ccd {
 namespace {
@@ -203,6 +204,29 @@ TEST_F(PngOutput, FailureAtTheLastStepLeavesNoTemporaryFile) {
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(fs::is_directory(dir / "shot.png" / "inside"));
   expect_only({"shot.png"});
+}
+
+// A disk that fills up while the image is encoded (a noisy picture, far larger than the
+// stream's buffer) or only when it is committed: either is said as a write that failed,
+// and the old file stays.
+TEST_F(PngOutput, FullDiskIsAFailedWriteAndKeepsTheOldFile) {
+  std::vector<uint8_t> noise(640 * 480);
+  uint32_t state = 1992;
+  for (uint8_t& v : noise) {
+    state = state * 1664525u + 1013904223u;
+    v = static_cast<uint8_t>(state >> 24);
+  }
+  for (const rlim_t limit_bytes : {rlim_t{100}, rlim_t{20'000}}) {
+    std::ofstream(dir / "shot.png") << "the old screenshot";
+    std::string error;
+    {
+      testing::FileSizeLimit limit(limit_bytes);
+      EXPECT_EQ(write_grey_png(dir / "shot.png", noise.data(), 640, 480, error), PngResult::failed);
+    }
+    EXPECT_EQ(error, "cannot write " + (dir / "shot.png").string()) << limit_bytes;
+    EXPECT_EQ(contents(dir / "shot.png"), "the old screenshot");
+    expect_only({"shot.png"});
+  }
 }
 
 TEST_F(PngOutput, ImpossibleSizesAreRefused) {
