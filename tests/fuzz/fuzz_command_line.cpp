@@ -40,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!is_board_base(line.host.board_base)) std::abort();
   if (ccd::station_board_base(line.station_arguments) != line.host.board_base) std::abort();
-  if (line.host.board == ccd::BoardKind::ports && !line.host.frame_store_path.empty()) std::abort();
+  // --help and --version answer whatever else is given; a run never mixes the real board
+  // with what it cannot take.
+  if (line.action != ccd::CommandAction::run) return 0;
+  if (line.host.board == ccd::BoardKind::ports &&
+      (!line.host.frame_store_path.empty() || line.host.clock == ccd::ClockKind::virtual_time))
+    std::abort();
   return 0;
 }
