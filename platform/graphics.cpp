@@ -232,9 +232,9 @@ bool is_far(int v) { return v < -far_coordinate || v > far_coordinate; }
 
 }  // namespace
 
-// The line from (x1, y1) to (x2, y2) in the pen's colour, write mode and line pattern. skip_first /
-// skip_last leave out an end pixel that another segment of the same figure has already changed (so
-// XOR figures keep their corners).
+// The line from (x1, y1) to (x2, y2) in the pen's colour, write mode and line pattern.
+// skip_first / skip_last leave out an end pixel that another segment of the same figure
+// has already changed (so XOR figures keep their corners).
 void Graphics::plot_line(int x1, int y1, int x2, int y2, bool skip_first, bool skip_last,
                          const Pen& pen) {
   if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= width_ && x2 >= width_) ||

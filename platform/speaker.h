@@ -22,7 +22,7 @@ class SilentSpeaker final : public Speaker {
   void off() override {}
 };
 
-// Keeps every tone with its program-clock start and end, for tests and benchmarks.
+// Keeps every tone with its program-clock start and end, for tests.
 class RecordingSpeaker final : public Speaker {
  public:
   struct Tone {

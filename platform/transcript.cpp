@@ -14,8 +14,10 @@ CreateStatus Transcript::open_file(const std::string& path) {
 
 // A transcript that lost a line is not put in the place of the old file.
 Transcript::FileStatus Transcript::close_file() {
-  if (file_ && write_failed_) file_->discard();
-  if (file_ && !write_failed_ && file_->commit() != ReplaceStatus::replaced) write_failed_ = true;
+  if (file_ && write_failed_)
+    file_->discard();
+  else if (file_ && file_->commit() != ReplaceStatus::replaced)
+    write_failed_ = true;
   file_.reset();
   return write_failed_ ? FileStatus::failed : FileStatus::complete;
 }
