@@ -104,17 +104,7 @@ class PortBus {
   // the reads out instead of making them one by one (a handshake can wait through
   // thousands of reads of a busy board), but it ends where they would end, at their
   // cost in program time.
-  virtual PollOutcome poll_until(const PortPoll& poll, const PollBound& bound, const Clock& clock) {
-    if (bound.max_polls == 0) return {false, 0};
-    if (answers(poll, in(poll.port))) return {true, 1};
-    const uint64_t deadline_us = clock.now_us() + bound.deadline_us;
-    for (uint32_t polls = 1; polls < bound.max_polls; ++polls) {
-      if (answers(poll, in(poll.port))) return {true, polls + 1};
-      const bool look = polls % bound.reads_per_clock_look == 0;
-      if (look && clock.now_us() >= deadline_us) return {false, polls + 1};
-    }
-    return {false, bound.max_polls};
-  }
+  virtual PollOutcome poll_until(const PortPoll& poll, const PollBound& bound, const Clock& clock);
   // Makes the steps in order, exactly as out(), in() and poll_until() one by one would,
   // each read's byte going to reads in order, and stops after a poll that gave up.
   // Returns the steps made: fewer than given only when the last one made is a poll that
@@ -144,32 +134,38 @@ class PortBus {
 
 // How a poll of a bus whose reads take real time (the machine's ports) keeps from
 // holding a core while a board does not answer: back to back for spin_us, far longer
-// than a working board's handshake takes, then one read every pause_us.
+// than a working board's handshake takes, then one read every pause_us. The default
+// never pauses.
 struct PollPacing {
-  uint64_t spin_us = 0;
+  uint64_t spin_us = ~uint64_t{0};
   uint64_t pause_us = 0;
 };
 
-// Polls bus as PortBus::poll_until does, to the same bound, but paced: after
-// pacing.spin_us of reads, pause_for_us(us) is called between reads (with at most
+// Polls bus to the bound, as PortBus::poll_until describes, and once pacing.spin_us
+// has gone since the first read, calls pause_for_us(us) between reads (at most
 // pacing.pause_us, and never past the deadline).
 template <typename Pause>
 PollOutcome paced_poll(PortBus& bus, const PortPoll& poll, const PollBound& bound,
                        const Clock& clock, const PollPacing& pacing, Pause pause_for_us) {
-  const uint64_t start_us = clock.now_us();
-  const uint64_t deadline_us = start_us + bound.deadline_us;
+  if (bound.max_polls == 0) return {false, 0};
+  if (answers(poll, bus.in(poll.port))) return {true, 1};
+  const uint64_t first_read_us = clock.now_us();
+  const uint64_t deadline_us = first_read_us + bound.deadline_us;
   bool paced = false;
-  uint32_t made = 0;
-  while (made < bound.max_polls) {
-    ++made;
-    if (answers(poll, bus.in(poll.port))) return {true, made};
-    if (!paced && (made - 1) % bound.reads_per_clock_look != 0) continue;
+  for (uint32_t polls = 1; polls < bound.max_polls; ++polls) {
+    if (answers(poll, bus.in(poll.port))) return {true, polls + 1};
+    if (!paced && polls % bound.reads_per_clock_look != 0) continue;
     const uint64_t now_us = clock.now_us();
-    if (now_us >= deadline_us) return {false, made};
-    paced = paced || now_us - start_us >= pacing.spin_us;
+    if (now_us >= deadline_us) return {false, polls + 1};
+    paced = paced || now_us - first_read_us >= pacing.spin_us;
     if (paced) pause_for_us(std::min(pacing.pause_us, deadline_us - now_us));
   }
-  return {false, made};
+  return {false, bound.max_polls};
+}
+
+inline PollOutcome PortBus::poll_until(const PortPoll& poll, const PollBound& bound,
+                                       const Clock& clock) {
+  return paced_poll(*this, poll, bound, clock, PollPacing{}, [](uint64_t) {});
 }
 
 // No board at all: writes vanish and every read gives 0xFF, as an empty ISA slot does.

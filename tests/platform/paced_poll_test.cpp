@@ -66,8 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Later, the answer is seen within a pause of its coming.
         PacedCase{"AnswersAfterFiftyMilliseconds", 50'000, true, 51'001, 10'100, 1'000},
         // Never: a second's reads back to back would be a million; paced, about 11,000,
-        // and the poll still gives up at its deadline.
-        PacedCase{"NeverAnswers", never, false, 1'000'001, 11'100, 1'000}),
+        // and the poll still gives up at its deadline, a second after the first read
+        // (at 1 us), with the read that finds it gone.
+        PacedCase{"NeverAnswers", never, false, 1'000'002, 11'100, 1'000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
