@@ -7,24 +7,10 @@
 
 #include "board/board.h"
 #include "camsim/sim_board.h"
+#include "support/one_by_one_bus.h"
 
 namespace ccd {
 namespace {
-
-// Forwards single accesses only and counts the status reads.
-class CountingBus final : public PortBus {
- public:
-  explicit CountingBus(PortBus& inner) : inner_(inner) {}
-  void out(uint16_t port, uint8_t value) override { inner_.out(port, value); }
-  uint8_t in(uint16_t port) override {
-    ++reads;
-    return inner_.in(port);
-  }
-  uint64_t reads = 0;
-
- private:
-  PortBus& inner_;
-};
 
 using Wait = BoardResult (*)(Board&);
 
@@ -48,12 +34,12 @@ TEST_P(PollBound, GivesUpAfterTheSamePollsInBatchesAsOneByOne) {
   Board batched(batched_sim, batched_clock);
   VirtualClock single_clock;
   SimBoard single_sim(config, single_clock);
-  CountingBus counting(single_sim);
-  Board single(counting, single_clock);
+  testing::OneByOneBus read_by_read(single_sim);
+  Board single(read_by_read, single_clock);
   EXPECT_EQ(c.wait(batched), BoardResult::no_answer);
   EXPECT_EQ(c.wait(single), BoardResult::no_answer);
   EXPECT_TRUE(batched.gave_up);
-  EXPECT_EQ(counting.reads, c.reads);
+  EXPECT_EQ(read_by_read.reads, c.reads);
   EXPECT_EQ(batched_clock.now_us(), single_clock.now_us());
   EXPECT_EQ(batched_clock.now_us(), c.reads * c.access_us);
 }
