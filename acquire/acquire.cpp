@@ -43,7 +43,7 @@ void record_exposure(Station& s, const Frame& frame, FrameRole role, int32_t exp
   facts.role = role;
   facts.exposed = true;
   facts.exposure_hundredths = exposure_hundredths;
-  facts.start_utc_us = s.clock().utc_origin_us() + static_cast<int64_t>(start_us);
+  facts.start_utc_us = s.clock().utc_us(start_us);
   facts.cooler_on = s.settings.cooler != 0;
   if (facts.cooler_on && start_us >= s.cooler_on_at_us)
     facts.cooler_minutes = static_cast<double>(start_us - s.cooler_on_at_us) / 60e6;

@@ -112,7 +112,7 @@ class WebClock final : public Clock {
   // Real time passes by itself: the cost of a modelled operation is not kept. (Not
   // passing it on spares the simulated board's every access a second virtual call.)
   void spend_us(uint64_t) override {}
-  int64_t utc_origin_us() const override { return inner_.utc_origin_us(); }
+  int64_t utc_us(uint64_t program_us) const override { return inner_.utc_us(program_us); }
   void sleep_until_us(uint64_t when_us) override {
     for (uint64_t now = inner_.now_us(); now < when_us; now = inner_.now_us())
       turns_.sleep_ms(

@@ -471,7 +471,7 @@ class WindowClock final : public Clock {
       : inner_(inner), real_(kind == ClockKind::real), window_(window) {}
   uint64_t now_us() const override { return inner_.now_us(); }
   void spend_us(uint64_t us) override { inner_.spend_us(us); }
-  int64_t utc_origin_us() const override { return inner_.utc_origin_us(); }
+  int64_t utc_us(uint64_t program_us) const override { return inner_.utc_us(program_us); }
   void sleep_until_us(uint64_t when_us) override {
     if (real_) {
       window_.wait_until(inner_, when_us);

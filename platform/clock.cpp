@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/prctl.h>
@@ -26,9 +27,18 @@ int64_t system_utc_us() {
 }
 }  // namespace
 
-RealClock::RealClock() : start_ns_(steady_ns()), start_utc_us_(system_utc_us()) {}
+RealClock::RealClock() : RealClock(system_utc_us) {}
+
+RealClock::RealClock(SystemUtc system_utc)
+    : start_ns_(steady_ns()), system_utc_(std::move(system_utc)) {}
 
 uint64_t RealClock::now_us() const { return static_cast<uint64_t>(steady_ns() - start_ns_) / 1000; }
+
+int64_t RealClock::utc_us(uint64_t program_us) const {
+  const uint64_t now = now_us();
+  const uint64_t ago_us = now > program_us ? now - program_us : 0;
+  return system_utc_() - static_cast<int64_t>(ago_us);
+}
 
 #if defined(__linux__)
 namespace {

@@ -4,6 +4,7 @@
 // inputs is the same every time and a long exposure takes no wall time.
 
 #include <cstdint>
+#include <functional>
 
 namespace ccd {
 
@@ -17,10 +18,12 @@ class Clock {
   // ignores it because real time passes by itself.
   virtual void spend_us(uint64_t) {}
 
-  // UTC at program time 0, in microseconds since 1970-01-01T00:00:00: the moment the
-  // real clock started, or 2000-01-01T00:00:00 for the virtual clock, so that runs on
-  // it repeat.
-  virtual int64_t utc_origin_us() const = 0;
+  // UTC at a program time already passed, in microseconds since 1970-01-01T00:00:00.
+  // The real clock reads the system's clock now and goes back by the program time
+  // since then, so a clock set or stepped during the run, or a suspend before the
+  // moment, does not shift it. On the virtual clock program time 0 is
+  // 2000-01-01T00:00:00, so that runs on it repeat.
+  virtual int64_t utc_us(uint64_t program_us) const = 0;
 
   uint64_t now_ms() const { return now_us() / 1000; }
   void delay_ms(uint32_t ms) { sleep_until_us(now_us() + uint64_t{ms} * 1000); }
@@ -33,7 +36,9 @@ class VirtualClock final : public Clock {
     if (when_us > now_us_) now_us_ = when_us;
   }
   void spend_us(uint64_t us) override { now_us_ += us; }
-  int64_t utc_origin_us() const override { return virtual_epoch_utc_us; }
+  int64_t utc_us(uint64_t program_us) const override {
+    return virtual_epoch_utc_us + static_cast<int64_t>(program_us);
+  }
 
   // 2000-01-01T00:00:00 UTC.
   static constexpr int64_t virtual_epoch_utc_us = 946'684'800'000'000;
@@ -44,14 +49,19 @@ class VirtualClock final : public Clock {
 
 class RealClock final : public Clock {
  public:
+  // The system's clock, in microseconds since 1970-01-01T00:00:00 UTC; tests give
+  // one that is set while the program runs.
+  using SystemUtc = std::function<int64_t()>;
+
   RealClock();
+  explicit RealClock(SystemUtc system_utc);
   uint64_t now_us() const override;
   void sleep_until_us(uint64_t when_us) override;
-  int64_t utc_origin_us() const override { return start_utc_us_; }
+  int64_t utc_us(uint64_t program_us) const override;
 
  private:
   int64_t start_ns_ = 0;
-  int64_t start_utc_us_ = 0;
+  SystemUtc system_utc_;
   bool exact_wakeups_ = false;
 };
 

@@ -22,7 +22,7 @@ class WatchedClock final : public Clock {
     inner_.sleep_until_us(when_us);
   }
   void spend_us(uint64_t us) override { inner_.spend_us(us); }
-  int64_t utc_origin_us() const override { return inner_.utc_origin_us(); }
+  int64_t utc_us(uint64_t program_us) const override { return inner_.utc_us(program_us); }
 
   std::vector<int64_t> waits_ms;
   std::function<void()> on_sleep;
