@@ -73,15 +73,22 @@ std::string utc_text(int64_t utc_us) {
   return text;
 }
 
-// HISTORY cards of one line of history, as many as its length needs.
-void add_history_cards(std::string& text, const std::string& line) {
+bool printable_character(char c) { return c >= 32 && c <= 126; }
+
+bool printable(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), printable_character);
+}
+
+// HISTORY cards of one line of history, as many as its length needs. A card holds
+// printable ASCII only: any other byte of the line (a file name's accented letter, a
+// line break) shows as '?', so that every card reads back as a card and none can be
+// made by the text of a name.
+void add_history_cards(std::string& text, std::string line) {
+  std::replace_if(
+      line.begin(), line.end(), [](char c) { return !printable_character(c); }, '?');
   for (size_t from = 0; from < std::max<size_t>(line.size(), 1); from += history_text_length) {
     text += padded("HISTORY " + line.substr(from, history_text_length)) + "\n";
   }
-}
-
-bool printable(std::string_view line) {
-  return std::all_of(line.begin(), line.end(), [](char c) { return c >= 32 && c <= 126; });
 }
 
 bool valid_keyword(std::string_view field) {

@@ -191,6 +191,38 @@ TEST(FrameHeader, LongHistoryLinesContinueOnTheNextCard) {
   EXPECT_EQ(trimmed_right(lines.back()), "HISTORY " + std::string(28, 'h'));
 }
 
+// A history line from a name given on the command line may hold any bytes; its cards
+// hold printable ASCII only, so that a FITS reader takes the card file and every card
+// reads back, and a line break in a name makes no card of its own.
+struct UnprintableHistory {
+  std::string line;
+  std::string card_text;
+  friend void PrintTo(const UnprintableHistory& c, std::ostream* os) { *os << c.card_text; }
+};
+
+class HistoryOfAnyBytes : public ::testing::TestWithParam<UnprintableHistory> {};
+
+TEST_P(HistoryOfAnyBytes, IsWrittenAsPrintableCards) {
+  FrameFacts facts;
+  facts.history = {GetParam().line};
+  const std::string text = header_cards_text(facts);
+  const std::vector<std::string> lines = lines_of(text);
+  ASSERT_EQ(lines.size(), 1u) << text;
+  EXPECT_EQ(lines[0], padded_history(GetParam().card_text));
+  const CardFileRead read = read_header_cards(text);
+  EXPECT_TRUE(read.skipped_lines.empty());
+  EXPECT_EQ(read.facts.history, std::vector<std::string>{GetParam().card_text});
+  EXPECT_FALSE(read.facts.known.exposure_time);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HistoryOfAnyBytes,
+    ::testing::Values(UnprintableHistory{"loaded from observa\xC3\xA7\xC3\xA3o.ccd",
+                                         "loaded from observa????o.ccd"},
+                      UnprintableHistory{"loaded from n\nEXPTIME =                 99",
+                                         "loaded from n?EXPTIME =                 99"},
+                      UnprintableHistory{"loaded from a\tb\x7F.ccd", "loaded from a?b?.ccd"}));
+
 // Every fact, compared whole: a fact that cooled_light() sets away from its default and
 // that its card does not carry back fails here. Whether the frame holds a picture is
 // Load's to say, not the card file's.
