@@ -75,9 +75,18 @@ fits.PrimaryHDU(np.array([[0, 1000, 65535], [7, 40000, 2]], dtype=np.uint16)).wr
   "$work/unsigned.fits"
 "$build/levelspan" "$work/unsigned.fits" "$work/unsigned_spanned.fits" >"$work/unsigned.out"
 grep -q '^Max=65535  Min=0$' "$work/unsigned.out" || fail "levelspan printed other unsigned levels"
+# A file with checksums, a stated range and an undefined pixel: the output's checksums
+# must not claim a sum the rescale broke, its range must be the new one, and the
+# undefined pixel must stay undefined and out of the levels.
+"$python" -c "import sys, numpy as np; from astropy.io import fits; \
+d = np.array([[-32768, 100], [200, 300]], dtype=np.int16); h = fits.PrimaryHDU(d); \
+h.header['BLANK'] = -32768; h.header['DATAMIN'] = 100; h.header['DATAMAX'] = 300; \
+h.writeto(sys.argv[1], checksum=True)" "$work/summed.fits"
+"$build/levelspan" "$work/summed.fits" "$work/summed_spanned.fits" >"$work/summed.out"
+grep -q '^Max=300  Min=100$' "$work/summed.out" || fail "levelspan counted the BLANK pixel"
 
 for f in image.fits spanned.fits station.fits station_spanned.fits carded.fits carded_spanned.fits \
-  tables.fits unsigned_spanned.fits; do
+  tables.fits unsigned_spanned.fits summed_spanned.fits; do
   report=$(fitsverify "$work/$f" || true)
   if ! grep -q 'Verification found [0-9]* warning(s) and 0 error(s)' <<<"$report"; then
     echo "fitsverify rejects $f:" >&2
@@ -154,5 +163,14 @@ with fits.open(f"{work}/unsigned.fits") as before, fits.open(f"{work}/unsigned_s
     assert before[0].header == after[0].header, "levelspan changed the header"
     expected_unsigned = np.trunc(unsigned * (32766.0 / 65535) + 1).astype(np.int64)
     assert np.array_equal(after[0].data.astype(np.int64), expected_unsigned), after[0].data
+
+import warnings
+with warnings.catch_warnings():
+    warnings.simplefilter("error")
+    with fits.open(f"{work}/summed_spanned.fits", checksum=True) as hdul:
+        header, data = hdul[0].header, hdul[0].data
+        assert np.isnan(data[0, 0]), data
+        assert list(data.flatten()[1:]) == [1, 16384, 32767], data
+        assert header["DATAMIN"] == 1 and header["DATAMAX"] == 32767, header
 PY
 echo "fits check passed"

@@ -197,6 +197,70 @@ TEST(Levelspan, DataStartAfterALongerHeader) {
   EXPECT_EQ(value_at(out.bytes, 5760, 3), 32767);
 }
 
+// The cards that speak of the values, rewritten in their places when the values
+// change, and BLANK, whose pixels stay undefined and count for no level.
+struct RewriteCase {
+  std::string what;
+  std::vector<std::string> extra;    // after the five cards, before END
+  std::vector<uint16_t> stored;      // a 3 x 1 image
+  std::vector<std::string> written;  // the extra cards as levelspan writes them
+  std::vector<uint16_t> rescaled;    // the words it stores
+  friend void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const std::string blank_card = "BLANK   =               -32768";
+const std::string unsigned_zero_card = "BZERO   =                32768";
+
+const std::vector<RewriteCase> rewrite_cases = {
+    {"range",
+     {"DATAMIN =                   -1 / low", "DATAMAX =                    1 / high"},
+     signed_stored,
+     {"DATAMIN =                    1 / smallest value after levelspan",
+      "DATAMAX =                32767 / largest value after levelspan"},
+     {1, 16384, 32767}},
+    {"checksums",
+     {"CHECKSUM= 'hcHjjc9ghcEghc9g'   / HDU checksum", "DATASUM = '1234'"},
+     signed_stored,
+     {"COMMENT levelspan took out CHECKSUM: the values it summed changed.",
+      "COMMENT levelspan took out DATASUM: the values it summed changed."},
+     {1, 16384, 32767}},
+    {"signed_blank", {blank_card}, {0x8000, 0x0000, 0x0002}, {blank_card}, {0x8000, 1, 32767}},
+    {"unsigned_blank",
+     {unsigned_zero_card, blank_card},
+     {0x8000, 0x83E8, 0x7FFF},
+     {unsigned_zero_card, blank_card},
+     {0x8000, 0x8001, 0xFFFF}},
+    {"blank_range",
+     {blank_card, "DATAMIN =                    0", "DATAMAX =                    2"},
+     {0x8000, 0x0000, 0x0002},
+     {blank_card, "DATAMIN =                    1 / smallest value after levelspan",
+      "DATAMAX =                32767 / largest value after levelspan"},
+     {0x8000, 1, 32767}},
+};
+
+class LevelspanRewrite : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(LevelspanRewrite, SaysWhatTheRescaledValuesAre) {
+  const RewriteCase& c = GetParam();
+  const auto in = fits_file(header_of(c.extra), c.stored, false);
+  const auto out = rescale(in);
+  ASSERT_EQ(out.bytes.size(), in.size());
+  ASSERT_EQ(out.levels.image.data_offset, 2880u);
+  for (size_t i = 0; i < c.written.size(); ++i) {
+    const std::string written(out.bytes.begin() + 80 * (5 + i), out.bytes.begin() + 80 * (6 + i));
+    EXPECT_EQ(written, card(c.written[i])) << i;
+  }
+  EXPECT_EQ(std::string(out.bytes.begin() + 80 * (5 + c.written.size()),
+                        out.bytes.begin() + 80 * (6 + c.written.size())),
+            card("END"));
+  for (size_t i = 0; i < c.rescaled.size(); ++i) {
+    EXPECT_EQ(value_at(out.bytes, 2880, i), c.rescaled[i]) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, LevelspanRewrite, ::testing::ValuesIn(rewrite_cases),
+                         [](const auto& info) { return info.param.what; });
+
 struct BadFits {
   std::string what;
   std::vector<uint8_t> file;
@@ -274,6 +338,16 @@ const std::vector<BadFits> bad_fits = {
      FitsStatus::unsupported_scaling, levelspan_text::unsupported_scaling},
     {"bzero_late_in_a_long_header", with_scaling(comments_then("BZERO   =                 1024")),
      FitsStatus::unsupported_scaling, levelspan_text::unsupported_scaling},
+    {"blank_text", with_scaling({"BLANK   = 'none'"}), FitsStatus::unsupported_scaling,
+     levelspan_text::unsupported_scaling},
+    {"blank_a_rescaled_value", with_scaling({"BLANK   =                  100"}),
+     FitsStatus::blank_in_range, levelspan_text::blank_in_range},
+    {"unsigned_blank_a_rescaled_value",
+     with_scaling({"BZERO   =                32768", "BLANK   =                   -1"}),
+     FitsStatus::blank_in_range, levelspan_text::blank_in_range},
+    {"only_blank_pixels",
+     fits_file(header_of({"BLANK   =               -32768"}), {0x8000, 0x8000, 0x8000}, false),
+     FitsStatus::flat_image, levelspan_text::flat_image},
 };
 
 class LevelspanBadInput : public ::testing::TestWithParam<BadFits> {

@@ -105,15 +105,38 @@ std::optional<double> number_of(std::string_view card) {
   return std::strtod(number.c_str(), nullptr);
 }
 
+// The stored word of a BLANK card's value: a 16-bit integer. None when it is no such
+// number.
+std::optional<uint16_t> blank_word_of(std::string_view card) {
+  int32_t number = 0;
+  if (!parse_integer(value_of(card), number) || number < INT16_MIN || number > INT16_MAX) {
+    return std::nullopt;
+  }
+  return static_cast<uint16_t>(number);
+}
+
+// Whether a rescaled value (1 .. 32767) could be stored as the BLANK word.
+bool blank_in_range(const FitsImage& image) {
+  if (!image.blank) return false;
+  const uint16_t value = *image.blank ^ (image.unsigned_values ? top_bit : 0);
+  return value >= 1 && value <= 32767;
+}
+
 // BZERO and BSCALE, wherever they are before END: none, or BZERO = 0 and BSCALE = 1
-// (signed values), or BZERO = 32768 and BSCALE = 1 (unsigned values). A card given twice
-// with two values is refused as well: readers would not agree on the values.
+// (signed values), or BZERO = 32768 and BSCALE = 1 (unsigned values); and BLANK. A card
+// given twice with two values is refused as well: readers would not agree on the values.
 FitsStatus read_scaling(std::span<const uint8_t> file, FitsImage& image) {
   std::optional<double> zero, scale;
   const size_t header_cards = image.data_offset / card_bytes;
   for (size_t index = mandatory_cards; index < header_cards; ++index) {
     const std::string_view card = card_at(file, index);
     if (is_end_card(card)) break;
+    if (has_keyword(card, "BLANK")) {
+      const std::optional<uint16_t> word = blank_word_of(card);
+      if (!word || (image.blank && *image.blank != *word)) return FitsStatus::unsupported_scaling;
+      image.blank = word;
+      continue;
+    }
     const bool is_zero = has_keyword(card, "BZERO");
     if (!is_zero && !has_keyword(card, "BSCALE")) continue;
     const std::optional<double> number = number_of(card);
@@ -126,7 +149,7 @@ FitsStatus read_scaling(std::span<const uint8_t> file, FitsImage& image) {
     return FitsStatus::unsupported_scaling;
   }
   image.unsigned_values = bzero == 32768;
-  return FitsStatus::ok;
+  return blank_in_range(image) ? FitsStatus::blank_in_range : FitsStatus::ok;
 }
 
 // A FITS value: 16 bits, most significant byte first. Read and written as one 16-bit
@@ -157,12 +180,29 @@ int32_t rescaled_value(int32_t above_minimo, double alfa) {
   return static_cast<int32_t>(above_minimo * alfa + 1);
 }
 
-// One group of values rescaled into out. The flip is a constant of the loop, so that
-// signed values cost no more than the rescale itself.
-template <uint16_t flip>
-void rescale_group(std::span<const uint8_t> in, uint8_t* out, int32_t stored_minimo, double alfa) {
+// One group of values rescaled into out; a BLANK word stays as it was. The flip and
+// whether there is a BLANK word are constants of the loop, so that signed values
+// without one cost no more than the rescale itself.
+template <uint16_t flip, bool with_blank>
+void rescale_group(std::span<const uint8_t> in, uint8_t* out, int32_t stored_minimo, double alfa,
+                   uint16_t blank) {
   for (size_t i = 0; i < in.size() / 2; ++i) {
-    put_value<flip>(out + 2 * i, rescaled_value(value_at(in, i) - stored_minimo, alfa));
+    const int16_t stored = value_at(in, i);
+    if (with_blank && static_cast<uint16_t>(stored) == blank) {
+      put_value<0>(out + 2 * i, stored);
+    } else {
+      put_value<flip>(out + 2 * i, rescaled_value(stored - stored_minimo, alfa));
+    }
+  }
+}
+
+template <uint16_t flip>
+void rescale_group_as(const FitsImage& image, std::span<const uint8_t> in, uint8_t* out,
+                      int32_t stored_minimo, double alfa) {
+  if (image.blank) {
+    rescale_group<flip, true>(in, out, stored_minimo, alfa, *image.blank);
+  } else {
+    rescale_group<flip, false>(in, out, stored_minimo, alfa, 0);
   }
 }
 
@@ -187,11 +227,16 @@ LevelSpan measure_levels(std::span<const uint8_t> file) {
   }
   const std::span<const uint8_t> data = file.subspan(image.data_offset, image.data_bytes());
   int16_t maximo = INT16_MIN, minimo = INT16_MAX;
+  bool defined = false;
   for (size_t i = 0; i < data.size() / 2; ++i) {
     const int16_t v = value_at(data, i);
+    if (image.blank && static_cast<uint16_t>(v) == *image.blank) continue;
+    defined = true;
     maximo = std::max(maximo, v);
     minimo = std::min(minimo, v);
   }
+  // No pixel but BLANK ones: nothing to rescale, as when all values are equal.
+  if (!defined) maximo = minimo = static_cast<int16_t>(*image.blank);
   // A stored signed number plus BZERO is the value, unsigned with BZERO = 32768: the
   // order and the differences are the same, so only the ends need the offset.
   levels.maximo = maximo + image.zero();
@@ -206,26 +251,48 @@ uint64_t progress_kb(const FitsImage& image, uint64_t groups_done) {
 
 namespace {
 
-// The header as written: the input's, but for unpackraw's card on the values' scale,
-// which a rescale makes untrue: that one says how the counts were rescaled, in its place,
-// so that the header keeps its length.
+// A card written over the card at index, space padded.
+void put_card(std::vector<uint8_t>& header, size_t index, std::string_view text) {
+  std::memset(header.data() + index * card_bytes, ' ', card_bytes);
+  std::memcpy(header.data() + index * card_bytes, text.data(), std::min(text.size(), card_bytes));
+}
+
+std::string range_card(const char* keyword, int32_t value, const char* comment) {
+  char text[card_bytes + 1];
+  std::snprintf(text, sizeof text, "%-8s= %20d / %s", keyword, value, comment);
+  return text;
+}
+
+// The header as written: the input's, but for the cards a rescale makes untrue, each
+// rewritten in its place, so that the header keeps its length: unpackraw's card on the
+// values' scale says how the counts were rescaled, DATAMIN and DATAMAX give the new
+// range, and CHECKSUM and DATASUM, whose sums no longer hold, become comments.
 std::vector<uint8_t> rescaled_header(std::span<const uint8_t> file, const LevelSpan& levels,
                                      double alfa) {
   std::vector<uint8_t> header(file.begin(), file.begin() + levels.image.data_offset);
   std::string unpacked_comment(unpackraw_scale_comment);
   unpacked_comment.resize(card_bytes, ' ');
+  const int32_t largest_after = rescaled_value(levels.maximo - levels.minimo, alfa);
+  bool scale_comment_seen = false;
   for (size_t index = mandatory_cards; index < header.size() / card_bytes; ++index) {
     const std::string_view card = card_at(header, index);
     if (is_end_card(card)) break;
-    if (card != unpacked_comment) continue;
-    const int32_t largest_after = rescaled_value(levels.maximo - levels.minimo, alfa);
-    char rescaled[card_bytes + 1];
-    const int length = std::snprintf(rescaled, sizeof rescaled, levelspan_scale_comment,
-                                     levels.minimo, levels.maximo, largest_after);
-    std::memset(header.data() + index * card_bytes, ' ', card_bytes);
-    std::memcpy(header.data() + index * card_bytes, rescaled,
-                std::min<size_t>(static_cast<size_t>(length), card_bytes));
-    break;
+    if (card == unpacked_comment && !scale_comment_seen) {
+      scale_comment_seen = true;
+      char rescaled[card_bytes + 1];
+      std::snprintf(rescaled, sizeof rescaled, levelspan_scale_comment, levels.minimo,
+                    levels.maximo, largest_after);
+      put_card(header, index, rescaled);
+    } else if (has_keyword(card, "DATAMIN")) {
+      put_card(header, index, range_card("DATAMIN", 1, "smallest value after levelspan"));
+    } else if (has_keyword(card, "DATAMAX")) {
+      put_card(header, index,
+               range_card("DATAMAX", largest_after, "largest value after levelspan"));
+    } else if (has_keyword(card, "CHECKSUM")) {
+      put_card(header, index, "COMMENT levelspan took out CHECKSUM: the values it summed changed.");
+    } else if (has_keyword(card, "DATASUM")) {
+      put_card(header, index, "COMMENT levelspan took out DATASUM: the values it summed changed.");
+    }
   }
   return header;
 }
@@ -246,9 +313,9 @@ RescaleStatus write_rescaled(std::span<const uint8_t> file, const LevelSpan& lev
   for (int32_t g = 0; g < image.imagx; ++g) {
     const std::span<const uint8_t> in = data.subspan(g * group_bytes, group_bytes);
     if (image.unsigned_values) {
-      rescale_group<top_bit>(in, group.data(), stored_minimo, alfa);
+      rescale_group_as<top_bit>(image, in, group.data(), stored_minimo, alfa);
     } else {
-      rescale_group<0>(in, group.data(), stored_minimo, alfa);
+      rescale_group_as<0>(image, in, group.data(), stored_minimo, alfa);
     }
     if (out.put_bytes(group) == PutStatus::rejected) return RescaleStatus::write_failed;
     if (progress) progress(progress_kb(image, static_cast<uint64_t>(g) + 1));
@@ -269,6 +336,7 @@ const char* status_message(FitsStatus status) {
     case FitsStatus::bad_axes: return levelspan_text::bad_axes;
     case FitsStatus::no_end: return levelspan_text::no_end;
     case FitsStatus::unsupported_scaling: return levelspan_text::unsupported_scaling;
+    case FitsStatus::blank_in_range: return levelspan_text::blank_in_range;
     case FitsStatus::short_data: return levelspan_text::short_data;
     case FitsStatus::flat_image: return levelspan_text::flat_image;
   }
