@@ -18,7 +18,6 @@ namespace ccd {
 
 namespace {
 
-constexpr uint16_t full_scale = 4095;
 constexpr int histogram_bins = 128;
 constexpr int last_x = frame_x_size - 1;
 constexpr int last_y = frame_y_size - 1;
@@ -31,7 +30,7 @@ std::string formatted(const char* format, Args... args) {
 }
 
 uint16_t shown_value(const Station& s, uint16_t v) {
-  return s.screen.view.negated ? static_cast<uint16_t>(full_scale - v) : v;
+  return s.screen.view.negated ? negative_of(v) : v;
 }
 
 void step(int& coordinate, int delta) { coordinate = coordinate + delta; }

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int top_dither_level = 18;
 constexpr int image_palette_first = 192;
+// The last of the 64 palette entries that carry the image: a level past it (a flat
+// frame's value above 4095) is drawn there, not in colour 256, which is black.
+constexpr int top_palette_level = 63;
 constexpr uint16_t full_scale = 4095;
 
 // The order in which the frame's values reach the screen: the first plot coordinate
@@ -54,7 +57,7 @@ void walk_frame(const Frame& frame, WalkOrder order, Visit&& visit) {
     const auto a = static_cast<int16_t>(order.a_rising ? i : frame_x_size - 1 - i);
     for (int j = 0; j < frame_y_size; ++j, ++value) {
       const auto b = static_cast<int16_t>(order.b_rising ? j : frame_y_size - 1 - j);
-      const uint16_t v = order.negate ? static_cast<uint16_t>(full_scale - *value) : *value;
+      const uint16_t v = order.negate ? negative_of(*value) : *value;
       visit(a, b, v);
     }
   }
@@ -124,7 +127,7 @@ void render_dither(Screen& screen, const Frame& frame, WalkOrder order) {
 // picture transposed (screen x is the second coordinate).
 void render_palette(Screen& screen, const Frame& frame, WalkOrder order) {
   const DisplayState& d = screen.display;
-  const LevelTable levels(d, d.display_levels);
+  const LevelTable levels(d, top_palette_level);
   Graphics& g = screen.gfx;
   walk_frame(frame, order, [&](int16_t a, int16_t b, uint16_t v) {
     if (clipped(d, a, b)) return;
@@ -172,6 +175,10 @@ void redraw_frame(Screen& screen, const Frame& frame) {
                WalkOrder{v.y_axis_flipped != 0, v.x_axis_flipped != 0, v.negated != 0});
 }
 
+uint16_t negative_of(uint16_t v) {
+  return static_cast<uint16_t>(full_scale - std::min(v, full_scale));
+}
+
 void clear_image_area(Screen& screen) {
   fill_box(screen, 0, 0, screen.display.image_area_right, screen.display.screen_max_y + 1, 0);
 }
@@ -195,7 +202,8 @@ void plot_cell_dither(Screen& screen, int16_t a, int16_t b, int16_t level) {
 void plot_cell_palette(Screen& screen, int16_t a, int16_t b, int16_t level) {
   const DisplayState& d = screen.display;
   if (clipped(d, a, b)) return;
-  put_screen_pixel(screen, b, a, image_palette_first + clamp_level(level, d.display_levels));
+  const int top = std::min(d.display_levels, top_palette_level);
+  put_screen_pixel(screen, b, a, image_palette_first + clamp_level(level, top));
 }
 
 void put_pixel_planar(Screen& screen, int x, int y, int color) {

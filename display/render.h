@@ -22,6 +22,10 @@ void plot_cell_palette(Screen& screen, int16_t a, int16_t b, int16_t level);
 void put_pixel_planar(Screen& screen, int x, int y, int color);
 void put_pixel_bgi(Screen& screen, int x, int y, int color);
 
+// The value a negated picture shows for v: 4095 - v, a value past 4095 (a flat frame's
+// brightest pixels) counted as 4095, so that it is shown as black like full scale.
+uint16_t negative_of(uint16_t v);
+
 // The 19 dither cells of the 16-colour frame drawing, entries w0..w5.
 extern const std::array<std::array<uint8_t, 6>, 19> dither_cells;
 

@@ -173,15 +173,18 @@ TEST_F(Profiles, NegatedLineOfZeroGivesFullBars) {
 }
 
 // A flat frame holds values past 4095 (its mean is 2048): their bars are full, and no
-// longer, so that they end inside the image area.
+// longer, so that they end inside the image area; in the negative they are empty.
 TEST_F(Profiles, ValuesPastFullScaleGiveFullBars) {
   for (uint16_t value : {uint16_t{4096}, uint16_t{5000}, uint16_t{65535}}) {
     frame()[frame_element(20, 30)] = value;
-    s().screen.view.negated = 0;
-    extract_x_profile(s(), 30);
-    EXPECT_EQ(bar(20), 255) << value;
-    extract_y_profile(s(), 20);
-    EXPECT_EQ(bar(30), 255) << value;
+    for (int negated : {0, 1}) {
+      s().screen.view.negated = negated;
+      const int16_t full = negated ? 0 : 255;
+      extract_x_profile(s(), 30);
+      EXPECT_EQ(bar(20), full) << value << " negated " << negated;
+      extract_y_profile(s(), 20);
+      EXPECT_EQ(bar(30), full) << value << " negated " << negated;
+    }
   }
 }
 

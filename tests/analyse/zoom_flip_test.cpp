@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "analyse/analyse.h"
 #include "display/primitives.h"
 #include "display/render.h"
@@ -117,10 +119,13 @@ TEST(ZoomWindow, NegatedZoomShowsTheNegative) {
   TestRig rig(on_adapter(Adapter::vga));
   rig.start();
   Station& s = rig.station();
-  s.active_frame().fill(0);
-  s.screen.view.negated = 1;
-  show_zoom_window(s, 5, s.active_frame());
-  EXPECT_EQ(rig.graphics().getpixel(0, 0), 255);
+  // A flat frame's value past 4095 is full scale: white, and black in the negative.
+  for (auto [value, negated, index] : {std::tuple{0, 1, 255}, {65535, 0, 255}, {65535, 1, 192}}) {
+    s.active_frame().fill(static_cast<uint16_t>(value));
+    s.screen.view.negated = negated;
+    show_zoom_window(s, 5, s.active_frame());
+    EXPECT_EQ(rig.graphics().getpixel(0, 0), index) << value << " negated " << negated;
+  }
 }
 
 TEST(ZoomWindow, SixteenColourZoomIsSixByFourPerPixel) {

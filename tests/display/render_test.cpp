@@ -143,10 +143,48 @@ TEST_F(Render256, PaletteCellIsTransposedAndClampsItsLevel) {
   plot_cell_palette(s().screen, 10, 20, 5);
   EXPECT_EQ(pixel(20, 10), 197);
   plot_cell_palette(s().screen, 11, 20, 64);
-  EXPECT_EQ(pixel(20, 11), 0);  // 192 + 64 is colour 256, which the mode shows as 0
+  EXPECT_EQ(pixel(20, 11), 255);  // the last image entry, not colour 256 (black)
   plot_cell_palette(s().screen, 12, 20, 900);
-  EXPECT_EQ(pixel(20, 12), 0);
+  EXPECT_EQ(pixel(20, 12), 255);
 }
+
+// A flat frame holds values past 4095 (its mean is 2048): they are drawn as full scale
+// in both modes, white in the picture and black in its negative.
+struct PastFullScaleCase {
+  Adapter adapter;
+  uint16_t value;
+  int negated;
+  int level;  // 16-colour: dither cell; 256-colour: palette entry 192 + level
+};
+
+class PastFullScale : public ::testing::TestWithParam<PastFullScaleCase> {};
+
+TEST_P(PastFullScale, ValuesPastFullScaleAreDrawnAsFullScale) {
+  const PastFullScaleCase& c = GetParam();
+  TestRig rig(on_adapter(c.adapter));
+  rig.start();
+  Station& s = rig.station();
+  s.active_frame().fill(2048);
+  s.active_frame()[frame_element(10, 20)] = c.value;
+  s.screen.view.negated = c.negated;
+  redraw_frame(s, s.active_frame());
+  if (c.adapter == Adapter::vga) {
+    EXPECT_EQ(rig.graphics().getpixel(20, 10), 192 + c.level);
+  } else {
+    EXPECT_EQ(testing::cell_16_at(rig.graphics(), 30, 40),
+              dither_cells[static_cast<size_t>(c.level)]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PastFullScale,
+                         ::testing::Values(PastFullScaleCase{Adapter::vga, 4095, 0, 63},
+                                           PastFullScaleCase{Adapter::vga, 4096, 0, 63},
+                                           PastFullScaleCase{Adapter::vga, 65535, 0, 63},
+                                           PastFullScaleCase{Adapter::vga, 4096, 1, 0},
+                                           PastFullScaleCase{Adapter::vga, 65535, 1, 0},
+                                           PastFullScaleCase{Adapter::ega, 4096, 0, 18},
+                                           PastFullScaleCase{Adapter::ega, 4096, 1, 0},
+                                           PastFullScaleCase{Adapter::ega, 65535, 1, 0}));
 
 TEST_F(Render, LevelsAboveTheTopAreDrawnAtTheTop) {
   plot_cell_dither(s().screen, 1, 1, 19);
