@@ -157,11 +157,24 @@ void FocusAidSink::cover(int x, int y) {
 
 void FocusAidSink::draw_cells(std::span<const LiveCell> cells, int16_t mode256) {
   picture_.draw_cells(cells, mode256);
-  if (skip_next_line_) {
-    skip_next_line_ = false;
-    return;
+  keep_samples(cells);
+}
+
+void FocusAidSink::keep_cells(std::span<const LiveCell> cells) {
+  picture_.keep_cells(cells);
+  keep_samples(cells);
+}
+
+// A line's cells may come in two calls, those drawn and those kept to the frame store:
+// the line left out is known by its X.
+void FocusAidSink::keep_samples(std::span<const LiveCell> cells) {
+  if (cells.empty()) return;
+  if (skip_first_line_) {
+    skip_first_line_ = false;
+    skipped_x_ = cells.front().x;
   }
   for (const LiveCell& c : cells) {
+    if (c.x == skipped_x_) continue;
     if (c.x < 0 || c.x >= frame_x_size || c.y < 0 || c.y >= frame_y_size) continue;
     samples_[static_cast<size_t>(c.x) * frame_y_size + static_cast<size_t>(c.y)] = c.sample;
     cover(c.x, c.y);
@@ -171,7 +184,8 @@ void FocusAidSink::draw_cells(std::span<const LiveCell> cells, int16_t mode256) 
 void FocusAidSink::begin_pass(FirstLine first_line) {
   std::fill(samples_.begin(), samples_.end(), int16_t{0});
   covered_ = Covered{};
-  skip_next_line_ = first_line == FirstLine::holds_skipped_lines;
+  skip_first_line_ = first_line == FirstLine::holds_skipped_lines;
+  skipped_x_ = -1;
 }
 
 // Only the samples the pass read count: the unread rest of the frame would otherwise

@@ -57,6 +57,8 @@ class FocusAidSink final : public LiveSink {
  public:
   explicit FocusAidSink(LiveSink& picture);
   void draw_cells(std::span<const LiveCell> cells, int16_t mode256) override;
+  // Cells the board kept to its frame store are measured as drawn ones.
+  void keep_cells(std::span<const LiveCell> cells) override;
   // The brightest star of the pass so far, measured over the part of the frame the pass
   // read (a sub-frame pass reads only its window); begin_pass forgets the last pass.
   // The first line a sub-frame pass reads holds the charge of the lines moved out
@@ -75,11 +77,13 @@ class FocusAidSink final : public LiveSink {
   };
 
   void cover(int x, int y);
+  void keep_samples(std::span<const LiveCell> cells);
 
   LiveSink& picture_;
   std::vector<int16_t> samples_;
   Covered covered_;
-  bool skip_next_line_ = false;
+  bool skip_first_line_ = false;
+  int skipped_x_ = -1;  // the X of the line not measured; -1 for none
 };
 
 // "Peak" and "FWHM" rows of a measure, for the message box.

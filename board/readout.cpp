@@ -75,19 +75,29 @@ class LiveLineCells {
   LiveLineCells(const LiveLineCells&) = delete;
   LiveLineCells& operator=(const LiveLineCells&) = delete;
 
-  void add(int16_t x, int16_t y, int16_t level, int16_t sample) {
-    cells_[count_++] = {x, y, level, sample};
+  // A cell for the screen, or one the board kept to its frame store.
+  void add(int16_t x, int16_t y, int16_t level, int16_t sample, bool drawn) {
+    if (drawn) {
+      drawn_[drawn_count_++] = {x, y, level, sample};
+    } else {
+      kept_[kept_count_++] = {x, y, level, sample};
+    }
   }
   void flush() {
-    if (count_ > 0) sink_.draw_cells(std::span<const LiveCell>(cells_.data(), count_), mode256_);
-    count_ = 0;
+    if (drawn_count_ > 0)
+      sink_.draw_cells(std::span<const LiveCell>(drawn_.data(), drawn_count_), mode256_);
+    if (kept_count_ > 0) sink_.keep_cells(std::span<const LiveCell>(kept_.data(), kept_count_));
+    drawn_count_ = 0;
+    kept_count_ = 0;
   }
 
  private:
   LiveSink& sink_;
   int16_t mode256_;
-  std::array<LiveCell, line_pixels> cells_{};
-  size_t count_ = 0;
+  std::array<LiveCell, line_pixels> drawn_{};
+  std::array<LiveCell, line_pixels> kept_{};
+  size_t drawn_count_ = 0;
+  size_t kept_count_ = 0;
 };
 
 // The steps of one line of a live readout, made in one run: the line's transfer, the
@@ -120,9 +130,9 @@ class LiveLineProgram {
     }
   }
 
-  // Reads the line at X. Each pixel whose store was made goes to the line's cells,
-  // unless the status read after it asks for the frame store only; a poll that gives
-  // up ends the line there.
+  // Reads the line at X. Each pixel whose store was made goes to the line's cells, to
+  // be drawn unless the status read after it asks for the frame store only; a poll that
+  // gives up ends the line there.
   BoardResult read(Board& board, LiveSink& sink, int16_t x, int16_t mode256) {
     for (size_t step : x_steps_) program_.step(step).value = static_cast<uint8_t>(x);
     size_t reads_made = 0;
@@ -138,7 +148,7 @@ class LiveLineProgram {
       const uint8_t status = pixel[2];
       const uint8_t d = live_level(board, raw);
       board.display_level = static_cast<int16_t>(mode256 == 1 ? d : d / 16);
-      if ((status & status_frame_store_only) == 0) cells.add(x, y, board.display_level, raw);
+      cells.add(x, y, board.display_level, raw, (status & status_frame_store_only) == 0);
     }
     cells.flush();
     return result;

@@ -23,6 +23,9 @@ class LiveSink {
   // The cells of one chip line in the order they were read, without those the board
   // kept to its frame store; mode256 is the display mode the readout was given.
   virtual void draw_cells(std::span<const LiveCell> cells, int16_t mode256) = 0;
+  // The cells of the line that the board kept to its frame store (status bit 0x01):
+  // read like the others but not to be drawn. A screen has nothing to do with them.
+  virtual void keep_cells(std::span<const LiveCell> /*cells*/) {}
 };
 
 }  // namespace ccd

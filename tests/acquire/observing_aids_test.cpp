@@ -228,5 +228,36 @@ TEST(FocusAids, EachPassShowsItsStarInBothModes) {
   }
 }
 
+// The aid's message after each pass of a focus loop, on a board that shows its live
+// pictures on the screen or keeps them to its frame store (status bit 0x01).
+std::vector<std::string> focus_measures(void (*loop)(Station&), bool frame_store_only) {
+  testing::RigOptions options;
+  options.sim.frame_store_only = frame_store_only;
+  TestRig rig(options);
+  rig.start();
+  Station& s = rig.station();
+  s.options.aids = true;
+  s.settings.focus_time = 50;
+  s.settings.focus_scale = 0;
+  rig.keyboard().quiet_polls = 3;
+  rig.keys({key::space});
+  EXPECT_THROW(loop(s), StationExit);
+  std::vector<std::string> measures;
+  for (const std::string& m : rig.transcript().texts("message"))
+    if (m.rfind("Peak ", 0) == 0) measures.push_back(m);
+  return measures;
+}
+
+// The pass reads every sample whether or not the screen shows it: the star in the frame
+// store is measured as the one on the screen.
+TEST(FocusAids, APassKeptToTheFrameStoreIsMeasuredAsOneOnTheScreen) {
+  for (auto loop : {full_frame_focus, subframe_focus}) {
+    const std::vector<std::string> shown = focus_measures(loop, false);
+    ASSERT_EQ(shown.size(), 3u);
+    for (const std::string& m : shown) EXPECT_EQ(m.find("Peak -"), std::string::npos) << m;
+    EXPECT_EQ(focus_measures(loop, true), shown);
+  }
+}
+
 }  // namespace
 }  // namespace ccd
