@@ -230,6 +230,18 @@ const std::vector<RewriteCase> rewrite_cases = {
      {0x8000, 0x83E8, 0x7FFF},
      {unsigned_zero_card, blank_card},
      {0x8000, 0x8001, 0xFFFF}},
+    // An integer no 16-bit word can equal marks no pixel: the values are rescaled as
+    // without it, and the card stays.
+    {"blank_beyond_16_bits",
+     {"BLANK   =                99999"},
+     signed_stored,
+     {"BLANK   =                99999"},
+     {1, 16384, 32767}},
+    {"unsigned_blank_written_as_a_value",
+     {unsigned_zero_card, "BLANK   =                65535"},
+     {0x8000, 0x83E8, 0x7FFF},
+     {unsigned_zero_card, "BLANK   =                65535"},
+     {0x8001, 0x81F4, 0xFFFF}},
     {"blank_range",
      {blank_card, "DATAMIN =                    0", "DATAMAX =                    2"},
      {0x8000, 0x0000, 0x0002},

@@ -105,14 +105,19 @@ std::optional<double> number_of(std::string_view card) {
   return std::strtod(number.c_str(), nullptr);
 }
 
-// The stored word of a BLANK card's value: a 16-bit integer. None when it is no such
-// number.
-std::optional<uint16_t> blank_word_of(std::string_view card) {
+// A BLANK card's value, an integer, and the stored word it names. An integer beyond 16
+// bits names none: no stored value can equal it, so it marks no pixel undefined, as
+// FITS readers take it. No BlankCard when the value is no integer.
+struct BlankCard {
+  std::optional<uint16_t> word;
+};
+
+std::optional<BlankCard> blank_card_of(std::string_view card) {
+  const std::string_view text = value_of(card);
+  if (!is_fits_integer(text)) return std::nullopt;
   int32_t number = 0;
-  if (!parse_integer(value_of(card), number) || number < INT16_MIN || number > INT16_MAX) {
-    return std::nullopt;
-  }
-  return static_cast<uint16_t>(number);
+  if (!parse_integer(text, number) || number < INT16_MIN || number > INT16_MAX) return BlankCard{};
+  return BlankCard{static_cast<uint16_t>(number)};
 }
 
 // Whether a rescaled value (1 .. 32767) could be stored as the BLANK word.
@@ -127,14 +132,15 @@ bool blank_in_range(const FitsImage& image) {
 // given twice with two values is refused as well: readers would not agree on the values.
 FitsStatus read_scaling(std::span<const uint8_t> file, FitsImage& image) {
   std::optional<double> zero, scale;
+  std::optional<BlankCard> blank;
   const size_t header_cards = image.data_offset / card_bytes;
   for (size_t index = mandatory_cards; index < header_cards; ++index) {
     const std::string_view card = card_at(file, index);
     if (is_end_card(card)) break;
     if (has_keyword(card, "BLANK")) {
-      const std::optional<uint16_t> word = blank_word_of(card);
-      if (!word || (image.blank && *image.blank != *word)) return FitsStatus::unsupported_scaling;
-      image.blank = word;
+      const std::optional<BlankCard> read = blank_card_of(card);
+      if (!read || (blank && blank->word != read->word)) return FitsStatus::unsupported_scaling;
+      blank = read;
       continue;
     }
     const bool is_zero = has_keyword(card, "BZERO");
@@ -149,6 +155,7 @@ FitsStatus read_scaling(std::span<const uint8_t> file, FitsImage& image) {
     return FitsStatus::unsupported_scaling;
   }
   image.unsigned_values = bzero == 32768;
+  if (blank) image.blank = blank->word;
   return blank_in_range(image) ? FitsStatus::blank_in_range : FitsStatus::ok;
 }
 

@@ -13,7 +13,8 @@
 // so that the unchanged header still says what they are. Any other BZERO than 0, or
 // BSCALE than 1, is refused. A BLANK card marks the stored value of undefined pixels:
 // they are left out of the levels and stay undefined, unless that value is one the
-// rescaled values can take (then the file is refused).
+// rescaled values can take (then the file is refused). A BLANK integer beyond 16 bits
+// marks no pixel; one that is no integer is refused.
 //
 // The header cards that would say something untrue of the rescaled values change in
 // their places: DATAMIN and DATAMAX give the new range, and CHECKSUM and DATASUM,
