@@ -5,8 +5,8 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
   libbenchmark-dev hershey-fonts-data console-setup-linux clang libclang-rt-14-dev
-  python3 python3-astropy fitsverify libcfitsio-bin hyperfine xvfb xauth xdotool imagemagick
-  gnuplot-nox emscripten chromium)
+  python3 python3-astropy fitsverify libcfitsio-bin hyperfine xvfb xauth xdotool
+  x11-xkb-utils xkb-data imagemagick gnuplot-nox emscripten chromium)
 # Node.js and npm from elsewhere (a newer Node.js brings its own npm) are kept.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)

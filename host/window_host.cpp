@@ -56,6 +56,16 @@ int letter_scan_code(SDL_Keycode sym) {
   return codes[sym - SDLK_a];
 }
 
+// The letter of Alt + letter: the one the layout puts on the key, or, where that is no
+// Latin letter (a Cyrillic or Greek layout), the one at the key's place, as a PC's
+// scan codes are.
+int alt_letter_scan_code(const SDL_Keysym& keysym) {
+  if (int scan = letter_scan_code(keysym.sym); scan != 0) return scan;
+  if (keysym.sym < 128 || keysym.scancode < SDL_SCANCODE_A || keysym.scancode > SDL_SCANCODE_Z)
+    return 0;
+  return letter_scan_code(SDLK_a + (keysym.scancode - SDL_SCANCODE_A));
+}
+
 // The key code of a key that gives no text: the control keys as their characters,
 // the cursor block and function keys as 256 + scan code. 0: not a key of the station.
 int special_key_code(SDL_Keycode sym) {
@@ -346,6 +356,9 @@ class SdlWindow {
   void handle_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    // A right Alt + X that brought no text with it is the plain Alt-X.
+    if (right_alt_x_) keys_.push_back(key::alt_x);
+    right_alt_x_ = false;
     if (on_pump_) on_pump_();
   }
 
@@ -366,16 +379,17 @@ class SdlWindow {
     force_repaint_ = true;
   }
 
-  // Alt + letter is the left Alt key's; the right one is AltGr on many layouts and
-  // types characters, so from there only Alt-X counts.
+  // Alt + letter is the left Alt key's. The right one is AltGr on many layouts, where
+  // it types characters (AltGr + X is "#" in Czech, "ź" in Polish), so from there only
+  // Alt-X counts, and only where it types no other character: the key's text decides.
   void handle_key(const SDL_Keysym& keysym) {
-    int scan = letter_scan_code(keysym.sym);
+    const int scan = alt_letter_scan_code(keysym);
     if (scan != 0 && (keysym.mod & KMOD_LALT)) {
       keys_.push_back(256 + scan);
       return;
     }
-    if (keysym.sym == SDLK_x && (keysym.mod & KMOD_RALT)) {
-      keys_.push_back(key::alt_x);
+    if (scan == key::alt_x - 256 && (keysym.mod & KMOD_RALT)) {
+      right_alt_x_ = true;
       return;
     }
     if (int code = special_key_code(keysym.sym); code != 0) keys_.push_back(code);
@@ -384,6 +398,13 @@ class SdlWindow {
   // Printable characters come as text, so the keyboard layout is the user's own. Text
   // typed with the left Alt or Ctrl held is not a character for the station.
   void handle_text(const char* text) {
+    if (right_alt_x_) {
+      right_alt_x_ = false;
+      if (std::string_view(text) == "x" || std::string_view(text) == "X") {
+        keys_.push_back(key::alt_x);
+        return;
+      }
+    }
     if (SDL_GetModState() & (KMOD_LALT | KMOD_CTRL)) return;
     for (const char* c = text; *c; ++c) {
       unsigned char byte = static_cast<unsigned char>(*c);
@@ -457,6 +478,7 @@ class SdlWindow {
   uint64_t last_present_us_ = 0;
   uint64_t present_cost_us_ = 0;
   bool quit_requested_ = false;
+  bool right_alt_x_ = false;  // right Alt + X pressed; its text, if any, not yet seen
   std::deque<int> keys_;
   std::function<void()> on_pump_;
 };

@@ -81,14 +81,16 @@
   }
 
   // The station's code for a key event, 0 when the key is not one of the station's. The
-  // left Alt with a letter is Alt + letter; AltGr types characters, so from there only
-  // Alt-X counts.
+  // left Alt with a letter is Alt + letter (the letter at the key's place, so that a
+  // Cyrillic or Greek layout has its Alt-X too). AltGr types characters (AltGr + X is
+  // "#" in Czech, "ź" in Polish), so from there only Alt-X counts, and only where the X
+  // key types no other character; AltGr may come with Ctrl held, as on Windows.
   function keyCode(event) {
     const altGr = event.getModifierState && event.getModifierState('AltGraph');
     const letter = letterOf(event);
     if (event.altKey && !altGr && letter) return 256 + letterScanCodes[letter];
-    if (altGr && letter === 'x') return altX;
-    if (event.ctrlKey || event.metaKey) return 0;
+    if (altGr && letter === 'x' && event.key.toLowerCase() === 'x') return altX;
+    if ((event.ctrlKey && !altGr) || event.metaKey) return 0;
     if (Object.prototype.hasOwnProperty.call(specialKeys, event.key)) return specialKeys[event.key];
     if (event.altKey && !altGr) return 0;
     if (event.key.length !== 1) return 0;

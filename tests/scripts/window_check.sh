@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The window host under a virtual X display: a key script ending in Alt-X must quit with
-# status 0, the grabbed screen must show a picture, a quit request (SIGTERM reaches the
+# status 0, the grabbed screen must show a picture, Alt-X must follow the keyboard
+# layout's AltGr and its place on non-Latin layouts, a quit request (SIGTERM reaches the
 # window as a quit event, as closing it does) must end the station with status 0, and
 # the idle station's CPU use is measured and printed.
 # Usage: bash tests/scripts/window_check.sh BUILD_DIR
 set -uo pipefail
 source "$(dirname "$0")/lib/setup.sh"
 use_build_dir "${1:-build}"
-need_tools xvfb-run import identify timeout xdotool
+need_tools xvfb-run import identify timeout xdotool setxkbmap
 enter_scratch_dir
 
 cat > inside.sh <<'INNER'
@@ -53,6 +54,35 @@ status=$?
 [ "$status" -eq 0 ] || fail "after a script ending in a screenshot the status is $status: $(cat shot_last.err)"
 [ -s last.png ] || fail "the script's last screenshot was not written"
 
+# Alt + X goes by what the X key types and where it is (key code 53): where AltGr + X
+# types a character (Czech "#", Polish "ź") the station takes no Alt-X from it and goes
+# on, and on a layout without Latin letters (Russian) Alt + that key still ends it.
+# The layout is set while the station is connected: the server goes back to its own
+# when its last client leaves.
+layout_case() {  # layout, the keys for xdotool, ends | goes_on, a text the recording holds
+  "$build/ccdstation" --record=layout.keys 2>layout.err &
+  pid=$!
+  window=$(xdotool search --sync --onlyvisible --name '^ccdstation$' | head -n 1)
+  setxkbmap "$1"
+  sleep 1
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool key "$2"
+  sleep 1
+  if kill -0 "$pid" 2>/dev/null; then
+    [ "$3" = goes_on ] || fail "on the $1 layout $2 did not end the station"
+    kill -TERM "$pid"
+  else
+    [ "$3" = ends ] || fail "on the $1 layout $2 ended the station"
+  fi
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "on the $1 layout the status is $status: $(cat layout.err)"
+  [ -z "$4" ] || grep -qF -- "$4" layout.keys || fail "on the $1 layout no $4: $(cat layout.keys)"
+}
+layout_case cz ISO_Level3_Shift+53 goes_on '"#"'
+layout_case pl ISO_Level3_Shift+53 goes_on ''
+layout_case ru alt+53 ends ''
+
 # The sound driver left to the station: on a machine without sound at most the one line
 # that the speaker is silent, and never the sound library's own complaints.
 printf 'wait:500 Alt-X\n' > sound.keys
@@ -85,7 +115,7 @@ fi
 exit "$failures"
 INNER
 
-SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash inside.sh "$build"
+SDL_AUDIODRIVER=dummy timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash inside.sh "$build"
 status=$?
 if [ "$status" -ne 0 ]; then
   echo "window check failed ($status)"

@@ -219,6 +219,25 @@ describe('the run', () => {
     await page.close();
   });
 
+  // AltGr + X types a character on many layouts ("#" in Czech): it is that character, and
+  // only an AltGr + X that types x is Alt-X.
+  test('AltGr + X types the layout\'s character and does not end the station', async () => {
+    const page = await openPage('--clock=virtual');
+    const altGrX = (key) => page.evaluate((typed) => {
+      const init = { code: 'KeyX', key: typed, bubbles: true, cancelable: true,
+        modifierAltGraph: true };
+      document.activeElement.dispatchEvent(new KeyboardEvent('keydown', init));
+    }, key);
+    await typeKeys(page, [...toSaveLoad, 'Enter', { text: 'a' }]);
+    await altGrX('#');
+    await typeKeys(page, [{ text: 'b.ccd' }, 'Enter']);
+    await page.waitForSelector('a[download="a#b.ccd"]');
+    assert.equal(await page.evaluate(() => window.ccdPage.state), 'running');
+    await altGrX('x');
+    await page.waitForFunction(() => window.ccdPage.state === 'ended');
+    await page.close();
+  });
+
   test('an alert beeps through Web Audio once a key has been typed', async () => {
     const page = await openPage('--clock=virtual');
     assert.equal(await page.evaluate(() => window.ccdPage.soundState()), 'none');
