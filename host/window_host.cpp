@@ -91,6 +91,24 @@ int special_key_code(SDL_Keycode sym) {
   return 0;
 }
 
+// The keypad with Num Lock off is a second cursor block: its keys give the codes of the
+// keys printed on them. With Num Lock on they type digits, which come as text.
+int keypad_cursor_code(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_8: return key::up;
+    case SDLK_KP_2: return key::down;
+    case SDLK_KP_4: return key::left;
+    case SDLK_KP_6: return key::right;
+    case SDLK_KP_9: return key::page_up;
+    case SDLK_KP_3: return key::page_down;
+    case SDLK_KP_7: return special_key_code(SDLK_HOME);
+    case SDLK_KP_1: return special_key_code(SDLK_END);
+    case SDLK_KP_0: return special_key_code(SDLK_INSERT);
+    case SDLK_KP_PERIOD: return special_key_code(SDLK_DELETE);
+    default: return 0;
+  }
+}
+
 // Sound through the driver SDL_AUDIODRIVER names (always honoured), else through the
 // first of SDL's drivers that can have a device here. alsa-lib (behind SDL's alsa and
 // sndio drivers) prints its errors on stderr when the machine has no sound card, so
@@ -393,6 +411,9 @@ class SdlWindow {
       return;
     }
     if (int code = special_key_code(keysym.sym); code != 0) keys_.push_back(code);
+    if ((keysym.mod & KMOD_NUM) == 0) {
+      if (int code = keypad_cursor_code(keysym.sym); code != 0) keys_.push_back(code);
+    }
   }
 
   // Printable characters come as text, so the keyboard layout is the user's own. Text

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The window host under a virtual X display: a key script ending in Alt-X must quit with
 # status 0, the grabbed screen must show a picture, Alt-X must follow the keyboard
-# layout's AltGr and its place on non-Latin layouts, a quit request (SIGTERM reaches the
-# window as a quit event, as closing it does) must end the station with status 0, and
-# the idle station's CPU use is measured and printed.
+# layout's AltGr and its place on non-Latin layouts, the keypad must move as the cursor
+# block with Num Lock off, a quit request (SIGTERM reaches the window as a quit event,
+# as closing it does) must end the station with status 0, and the idle station's CPU use
+# is measured and printed.
 # Usage: bash tests/scripts/window_check.sh BUILD_DIR
 set -uo pipefail
 source "$(dirname "$0")/lib/setup.sh"
@@ -59,14 +60,14 @@ status=$?
 # on, and on a layout without Latin letters (Russian) Alt + that key still ends it.
 # The layout is set while the station is connected: the server goes back to its own
 # when its last client leaves.
-layout_case() {  # layout, the keys for xdotool, ends | goes_on, a text the recording holds
+layout_case() {  # layout, the keys for xdotool, ends | goes_on, what the recording holds (ERE)
   "$build/ccdstation" --record=layout.keys 2>layout.err &
   pid=$!
   window=$(xdotool search --sync --onlyvisible --name '^ccdstation$' | head -n 1)
   setxkbmap "$1"
   sleep 1
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  xdotool key "$2"
+  xdotool key $2  # one key, or several separated by spaces
   sleep 1
   if kill -0 "$pid" 2>/dev/null; then
     [ "$3" = goes_on ] || fail "on the $1 layout $2 did not end the station"
@@ -77,11 +78,14 @@ layout_case() {  # layout, the keys for xdotool, ends | goes_on, a text the reco
   wait "$pid"
   status=$?
   [ "$status" -eq 0 ] || fail "on the $1 layout the status is $status: $(cat layout.err)"
-  [ -z "$4" ] || grep -qF -- "$4" layout.keys || fail "on the $1 layout no $4: $(cat layout.keys)"
+  [ -z "$4" ] || tr '\n' ' ' <layout.keys | grep -qE -- "$4" ||
+    fail "on the $1 layout no $4: $(cat layout.keys)"
 }
 layout_case cz ISO_Level3_Shift+53 goes_on '"#"'
 layout_case pl ISO_Level3_Shift+53 goes_on ''
 layout_case ru alt+53 ends ''
+# The keypad with Num Lock off (the server's own state) moves as the cursor block does.
+layout_case us "KP_Down KP_Up KP_Next" goes_on 'Down wait:[0-9.]+ Up wait:[0-9.]+ PgDn'
 
 # The sound driver left to the station: on a machine without sound at most the one line
 # that the speaker is silent, and never the sound library's own complaints.
