@@ -207,40 +207,18 @@ TEST(GuideAids, ErrorsAndTheBoxShowWhileGuidingInBothModes) {
   }
 }
 
-TEST(FocusAids, EachPassShowsItsStarInBothModes) {
-  for (Adapter adapter : {Adapter::vga, Adapter::ega}) {
-    for (bool aids : {true, false}) {
-      TestRig rig(testing::on_adapter(adapter));
-      rig.start();
-      Station& s = rig.station();
-      s.options.aids = aids;
-      s.settings.focus_time = 50;
-      s.settings.focus_scale = 0;
-      rig.keyboard().quiet_polls = 3;
-      rig.keys({key::space});
-      // The flush at the loop's end reads on past the Space into the rig's Alt-X.
-      EXPECT_THROW(full_frame_focus(s), StationExit);
-      int measures = 0;
-      for (const std::string& m : rig.transcript().texts("message"))
-        measures += m.rfind("Peak ", 0) == 0 && m.find("\nFWHM ") != std::string::npos;
-      EXPECT_EQ(measures, aids ? 3 : 0) << (adapter == Adapter::vga ? "vga" : "ega");
-    }
-  }
-}
-
-// The aid's message after each pass of a focus loop, on a board that shows its live
-// pictures on the screen or keeps them to its frame store (status bit 0x01).
-std::vector<std::string> focus_measures(void (*loop)(Station&), bool frame_store_only) {
-  testing::RigOptions options;
-  options.sim.frame_store_only = frame_store_only;
+// The aid's message after each pass of a focus loop of three passes.
+std::vector<std::string> focus_measures(void (*loop)(Station&), const testing::RigOptions& options,
+                                        bool aids = true) {
   TestRig rig(options);
   rig.start();
   Station& s = rig.station();
-  s.options.aids = true;
+  s.options.aids = aids;
   s.settings.focus_time = 50;
   s.settings.focus_scale = 0;
   rig.keyboard().quiet_polls = 3;
   rig.keys({key::space});
+  // The flush at the loop's end reads on past the Space into the rig's Alt-X.
   EXPECT_THROW(loop(s), StationExit);
   std::vector<std::string> measures;
   for (const std::string& m : rig.transcript().texts("message"))
@@ -248,14 +226,35 @@ std::vector<std::string> focus_measures(void (*loop)(Station&), bool frame_store
   return measures;
 }
 
+TEST(FocusAids, EachPassShowsItsStarInBothModes) {
+  for (Adapter adapter : {Adapter::vga, Adapter::ega}) {
+    for (bool aids : {true, false}) {
+      const std::vector<std::string> measures =
+          focus_measures(full_frame_focus, testing::on_adapter(adapter), aids);
+      const auto with_width = std::count_if(measures.begin(), measures.end(), [](const auto& m) {
+        return m.find("\nFWHM ") != std::string::npos;
+      });
+      EXPECT_EQ(with_width, aids ? 3 : 0) << (adapter == Adapter::vga ? "vga" : "ega");
+    }
+  }
+}
+
+// A board that shows its live pictures on the screen, or keeps them to its frame store
+// (status bit 0x01).
+testing::RigOptions with_frame_store_only(bool frame_store_only) {
+  testing::RigOptions options;
+  options.sim.frame_store_only = frame_store_only;
+  return options;
+}
+
 // The pass reads every sample whether or not the screen shows it: the star in the frame
 // store is measured as the one on the screen.
 TEST(FocusAids, APassKeptToTheFrameStoreIsMeasuredAsOneOnTheScreen) {
   for (auto loop : {full_frame_focus, subframe_focus}) {
-    const std::vector<std::string> shown = focus_measures(loop, false);
+    const std::vector<std::string> shown = focus_measures(loop, with_frame_store_only(false));
     ASSERT_EQ(shown.size(), 3u);
     for (const std::string& m : shown) EXPECT_EQ(m.find("Peak -"), std::string::npos) << m;
-    EXPECT_EQ(focus_measures(loop, true), shown);
+    EXPECT_EQ(focus_measures(loop, with_frame_store_only(true)), shown);
   }
 }
 
