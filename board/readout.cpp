@@ -94,9 +94,8 @@ class LiveLineCells {
  private:
   LiveSink& sink_;
   int16_t mode256_;
-  // Only the cells filled are handed on, so the arrays are not cleared for each line.
-  std::array<LiveCell, line_pixels> drawn_;
-  std::array<LiveCell, line_pixels> kept_;
+  std::array<LiveCell, line_pixels> drawn_{};
+  std::array<LiveCell, line_pixels> kept_{};
   size_t drawn_count_ = 0;
   size_t kept_count_ = 0;
 };
