@@ -56,12 +56,18 @@ int letter_scan_code(SDL_Keycode sym) {
   return codes[sym - SDLK_a];
 }
 
+// A character of the Latin script or below it: ASCII, the accented Latin letters
+// (Latin-1 to Latin Extended-B, IPA, Latin Extended Additional).
+bool latin_or_below(SDL_Keycode sym) { return sym < 0x370 || (sym >= 0x1E00 && sym <= 0x1EFF); }
+
 // The letter of Alt + letter: the one the layout puts on the key, or, where that is no
 // Latin letter (a Cyrillic or Greek layout), the one at the key's place, as a PC's
-// scan codes are.
+// scan codes are. An accented Latin letter keeps to its own key: Turkish F and Neo put
+// "ö" where the US layout has X, and their x elsewhere.
 int alt_letter_scan_code(const SDL_Keysym& keysym) {
   if (int scan = letter_scan_code(keysym.sym); scan != 0) return scan;
-  if (keysym.sym < 128 || keysym.scancode < SDL_SCANCODE_A || keysym.scancode > SDL_SCANCODE_Z)
+  if (latin_or_below(keysym.sym) || keysym.scancode < SDL_SCANCODE_A ||
+      keysym.scancode > SDL_SCANCODE_Z)
     return 0;
   return letter_scan_code(SDLK_a + (keysym.scancode - SDL_SCANCODE_A));
 }

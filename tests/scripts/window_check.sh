@@ -64,7 +64,7 @@ layout_case() {  # layout, the keys for xdotool, ends | goes_on, what the record
   "$build/ccdstation" --record=layout.keys 2>layout.err &
   pid=$!
   window=$(xdotool search --sync --onlyvisible --name '^ccdstation$' | head -n 1)
-  setxkbmap "$1"
+  setxkbmap $1  # a layout, or a layout and its variant
   sleep 1
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
   xdotool key $2  # one key, or several separated by spaces
@@ -84,6 +84,11 @@ layout_case() {  # layout, the keys for xdotool, ends | goes_on, what the record
 layout_case cz ISO_Level3_Shift+53 goes_on '"#"'
 layout_case pl ISO_Level3_Shift+53 goes_on ''
 layout_case ru alt+53 ends ''
+# An accented Latin letter at the X key's place (Turkish F, Neo: "ö") is no Alt-X; the
+# layout's own x is.
+layout_case "tr f" alt+53 goes_on ''
+layout_case "de neo" alt+53 goes_on ''
+layout_case "tr f" alt+x ends ''
 # The keypad with Num Lock off (the server's own state) moves as the cursor block does.
 layout_case us "KP_Down KP_Up KP_Next" goes_on 'Down wait:[0-9.]+ Up wait:[0-9.]+ PgDn'
 
