@@ -264,6 +264,13 @@ void put_card(std::vector<uint8_t>& header, size_t index, std::string_view text)
   std::memcpy(header.data() + index * card_bytes, text.data(), std::min(text.size(), card_bytes));
 }
 
+// CHECKSUM or DATASUM, when the card is one of them; null otherwise.
+const char* sum_keyword(std::string_view card) {
+  for (const char* keyword : {"CHECKSUM", "DATASUM"})
+    if (has_keyword(card, keyword)) return keyword;
+  return nullptr;
+}
+
 std::string range_card(const char* keyword, int32_t value, const char* comment) {
   char text[card_bytes + 1];
   std::snprintf(text, sizeof text, "%-8s= %20d / %s", keyword, value, comment);
@@ -295,10 +302,10 @@ std::vector<uint8_t> rescaled_header(std::span<const uint8_t> file, const LevelS
     } else if (has_keyword(card, "DATAMAX")) {
       put_card(header, index,
                range_card("DATAMAX", largest_after, "largest value after levelspan"));
-    } else if (has_keyword(card, "CHECKSUM")) {
-      put_card(header, index, "COMMENT levelspan took out CHECKSUM: the values it summed changed.");
-    } else if (has_keyword(card, "DATASUM")) {
-      put_card(header, index, "COMMENT levelspan took out DATASUM: the values it summed changed.");
+    } else if (const char* sum = sum_keyword(card)) {
+      put_card(
+          header, index,
+          std::string("COMMENT levelspan took out ") + sum + ": the values it summed changed.");
     }
   }
   return header;
