@@ -173,11 +173,13 @@ bool read_time_of_day(const char* text, std::tm& parts, int& milliseconds) {
   return true;
 }
 
-// The moment of a DATE-OBS value: 'YYYY-MM-DD' alone (midnight of that day), or followed
-// by a time of day. A day or a time that does not exist is no moment: it would read as
-// another one (30 February as 1 March), and unpackraw would leave the card out.
+// The moment of a DATE-OBS value: 'YYYY-MM-DD' followed by a time of day. A date alone
+// is no moment: it says the day and not the time (which other software gives in a card
+// of its own, TIME-OBS or UT), and read as its midnight it would be saved as a start at
+// 00:00:00.000. A day or a time that does not exist is no moment either: it would read
+// as another one (30 February as 1 March), and unpackraw would leave the card out.
 std::optional<int64_t> utc_of(const std::string& text) {
-  if (text.size() < 10 || !is_fits_date(text)) return std::nullopt;
+  if (text.size() <= 10 || !is_fits_date(text)) return std::nullopt;
   std::tm parts{};
   int date_end = 0;
   if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
@@ -185,10 +187,7 @@ std::optional<int64_t> utc_of(const std::string& text) {
     return std::nullopt;
   }
   int milliseconds = 0;
-  const char* after_date = text.c_str() + date_end;
-  if (*after_date != '\0' && !read_time_of_day(after_date, parts, milliseconds)) {
-    return std::nullopt;
-  }
+  if (!read_time_of_day(text.c_str() + date_end, parts, milliseconds)) return std::nullopt;
   parts.tm_year -= 1900;
   parts.tm_mon -= 1;
   const std::time_t seconds = timegm(&parts);

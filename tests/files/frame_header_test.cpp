@@ -164,6 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "BOARD   = 'real'\nBOARD   = 'XYZ'",
                        {"BOARD   = 'REAL    '           / camera board that took the frame"}},
         SavedAgainCase{"unknown_board", "BOARD   = 'XYZ'", {"BOARD   = 'XYZ'"}},
+        SavedAgainCase{"date_alone_beside_its_time",
+                       "DATE-OBS= '1998-03-21' / date\nTIME-OBS= '21:13:05' / UT start",
+                       {"DATE-OBS= '1998-03-21' / date", "TIME-OBS= '21:13:05' / UT start"}},
         SavedAgainCase{"start_and_role",
                        "IMAGETYP= 'dark'\nDATE-OBS= '2000-01-01T00:00:06.357'",
                        {"DATE-OBS= '2000-01-01T00:00:06.357' / UTC start of exposure",
@@ -247,7 +250,7 @@ TEST(FrameHeader, AStartBefore1970KeepsItsMillisecondsAfterTheSecond) {
 }
 
 // DATE-OBS as other software writes it: any number of decimals of the second, each
-// worth its place (milliseconds are kept), or the date alone for midnight.
+// worth its place (milliseconds are kept).
 struct StartCase {
   const char* value;
   int64_t after_2000_ms;  // from 2000-01-01T00:00:00
@@ -256,25 +259,29 @@ struct StartCase {
 
 class StartOfExposure : public ::testing::TestWithParam<StartCase> {};
 
-TEST_P(StartOfExposure, ReadsTheFractionAndTheDateAlone) {
+TEST_P(StartOfExposure, ReadsTheFraction) {
   const std::string card = std::string("DATE-OBS= '") + GetParam().value + "'";
   const FrameFacts facts = read_header_cards(card).facts;
   EXPECT_EQ(facts.start_utc_us, (946'684'800'000 + GetParam().after_2000_ms) * 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, StartOfExposure,
-    ::testing::Values(
-        StartCase{"2000-01-01T00:00:06.357", 6357}, StartCase{"2000-01-01T00:00:06.7", 6700},
-        StartCase{"2000-01-01T00:00:06.5", 6500}, StartCase{"2000-01-01T00:00:06.75", 6750},
-        StartCase{"2000-01-01T00:00:06.05", 6050}, StartCase{"2000-01-01T00:00:06.123", 6123},
-        StartCase{"2000-01-01T00:00:06.1239", 6123}, StartCase{"2000-01-01T00:00:06.", 6000},
-        StartCase{"2000-01-01T00:00:06", 6000}, StartCase{"2000-01-01T23:59:59.9", 86'399'900},
-        StartCase{"2000-01-02", 86'400'000}, StartCase{"1999-12-31", -86'400'000}));
+INSTANTIATE_TEST_SUITE_P(Values, StartOfExposure,
+                         ::testing::Values(StartCase{"2000-01-01T00:00:06.357", 6357},
+                                           StartCase{"2000-01-01T00:00:06.7", 6700},
+                                           StartCase{"2000-01-01T00:00:06.5", 6500},
+                                           StartCase{"2000-01-01T00:00:06.75", 6750},
+                                           StartCase{"2000-01-01T00:00:06.05", 6050},
+                                           StartCase{"2000-01-01T00:00:06.123", 6123},
+                                           StartCase{"2000-01-01T00:00:06.1239", 6123},
+                                           StartCase{"2000-01-01T00:00:06.", 6000},
+                                           StartCase{"2000-01-01T00:00:06", 6000},
+                                           StartCase{"2000-01-01T23:59:59.9", 86'399'900},
+                                           StartCase{"1999-12-31T23:59:59", -1000}));
 
-// A day or a time of day that does not exist is no start: read, it would become another
-// moment (30 February as 1 March), and unpackraw would leave the card out. The card is
-// kept as it was written.
+// A date alone is no start: it does not say the time, and read as its midnight it would
+// claim a start at 00:00:00.000. A day or a time of day that does not exist is none
+// either: read, it would become another moment (30 February as 1 March), and unpackraw
+// would leave the card out. The card is kept as it was written.
 class NoStartOfExposure : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(NoStartOfExposure, KeepsTheCardAsItWas) {
@@ -286,10 +293,10 @@ TEST_P(NoStartOfExposure, KeepsTheCardAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, NoStartOfExposure,
-                         ::testing::Values("2000-02-30T00:00:00", "2001-02-29", "2000-13-01",
-                                           "2000-01-01T25:00:00", "2000-01-01T12:60:00",
-                                           "2000-01-01T12:30:60", "2000-01-01T00:00:06.357Z",
-                                           "01/01/00"));
+                         ::testing::Values("2000-01-02", "1999-12-31", "2000-02-30T00:00:00",
+                                           "2001-02-29", "2000-13-01", "2000-01-01T25:00:00",
+                                           "2000-01-01T12:60:00", "2000-01-01T12:30:60",
+                                           "2000-01-01T00:00:06.357Z", "01/01/00"));
 
 // EXPTIME as FITS writes numbers, the exponent after an E or a D.
 struct ExposureCase {
@@ -313,13 +320,6 @@ INSTANTIATE_TEST_SUITE_P(Values, ExposureTime,
 
 TEST(FrameHeader, CoolingMinutesReadADExponent) {
   EXPECT_DOUBLE_EQ(read_header_cards("COOLTIME= 1.25D1").facts.cooler_minutes, 12.5);
-}
-
-// A date alone is no longer lost on Save: it is written back as its midnight.
-TEST(FrameHeader, ADateAloneIsSavedAsItsMidnight) {
-  const FrameFacts facts = read_header_cards("DATE-OBS= '2000-01-02'").facts;
-  const std::string saved = header_cards_text(facts);
-  EXPECT_NE(saved.find("DATE-OBS= '2000-01-02T00:00:00.000'"), std::string::npos) << saved;
 }
 
 TEST(FrameHeader, EveryRoleReadsBack) {
