@@ -426,6 +426,26 @@ TEST_F(LevelspanProgram, KeepsTheCardsUnpackrawCopiedAndSaysHowItRescaled) {
   EXPECT_EQ(value_at(out, 5760, 1), 32767);
 }
 
+// A card file made from the header of a FITS file that unpackraw wrote brings that
+// file's comment on the values' scale with it, and unpackraw copies it after its own:
+// no copy of it is left to say that the rescaled values are counts times 8.
+TEST_F(LevelspanProgram, RewritesEveryCopyOfUnpackrawsComment) {
+  write_bytes(dir_ / "in.ccd", packed_file_of({0, 4095, 17, 2000}));
+  ccd::testing::write_text(dir_ / "in.ccd.hdr",
+                           std::string(unpackraw_scale_comment) + "\nOBJECT  = 'M 42'\n");
+  ASSERT_EQ(run_tool(run_unpackraw, {dir_ / "in.ccd", dir_ / "in.fits"}).status, exit_converted);
+  ASSERT_EQ(run_tool(run_levelspan, {dir_ / "in.fits", dir_ / "out.fits"}).status, exit_converted);
+  const auto out = read_bytes(dir_ / "out.fits");
+  const std::string rescaled =
+      card("COMMENT levelspan rescaled counts times 8, 0 to 32760, onto 1 to 32767.");
+  std::vector<std::string> comments;
+  for (size_t at = 10 * fits_card_bytes; at < 2880; at += fits_card_bytes) {
+    const std::string line(out.begin() + at, out.begin() + at + fits_card_bytes);
+    if (line.rfind("COMMENT", 0) == 0) comments.push_back(line);
+  }
+  EXPECT_EQ(comments, (std::vector<std::string>{rescaled, rescaled}));
+}
+
 // Unsigned values as camera software writes them: the levels printed are the values, and
 // the header stays as it was.
 TEST_F(LevelspanProgram, PrintsTheUnsignedLevels) {

@@ -280,7 +280,8 @@ std::string range_card(const char* keyword, int32_t value, const char* comment) 
 
 // The header as written: the input's, but for the cards a rescale makes untrue, each
 // rewritten in its place, so that the header keeps its length: unpackraw's card on the
-// values' scale says how the counts were rescaled, DATAMIN and DATAMAX give the new
+// values' scale (each copy of it: a card file made from a FITS header brings a second
+// one) says how the counts were rescaled, DATAMIN and DATAMAX give the new
 // range, and CHECKSUM and DATASUM, whose sums no longer hold, become comments.
 std::vector<uint8_t> rescaled_header(std::span<const uint8_t> file, const LevelSpan& levels,
                                      double alfa) {
@@ -288,12 +289,10 @@ std::vector<uint8_t> rescaled_header(std::span<const uint8_t> file, const LevelS
   std::string unpacked_comment(unpackraw_scale_comment);
   unpacked_comment.resize(card_bytes, ' ');
   const int32_t largest_after = rescaled_value(levels.maximo - levels.minimo, alfa);
-  bool scale_comment_seen = false;
   for (size_t index = mandatory_cards; index < header.size() / card_bytes; ++index) {
     const std::string_view card = card_at(header, index);
     if (is_end_card(card)) break;
-    if (card == unpacked_comment && !scale_comment_seen) {
-      scale_comment_seen = true;
+    if (card == unpacked_comment) {
       char rescaled[card_bytes + 1];
       std::snprintf(rescaled, sizeof rescaled, levelspan_scale_comment, levels.minimo,
                     levels.maximo, largest_after);
