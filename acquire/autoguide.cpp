@@ -224,13 +224,16 @@ int shifts_to_leave(int held, int unsampled) { return std::max(0, held - unsampl
 // One line through the box: transfer it, shift up to the box's first pixel, sample
 // the box's pixels, then shift on only as far as the next line needs. `skipped`
 // pixels of the line leave the chip before the box (pixel j is frame Y = 191 - j).
-BoardResult read_box_line(Board& board, Frame& frame, int line_x, int skipped, bool last_line) {
+// `pixels_read` counts the pixels written into the frame.
+BoardResult read_box_line(Board& board, Frame& frame, int line_x, int skipped, bool last_line,
+                          int& pixels_read) {
   transfer_line(board);
   shift_pixels(board, leading_elements + skipped);
   for (int i = 0; i < guide_box_size; ++i) {
     const int pixel_y = frame_y_size - 1 - (skipped + i);
     uint16_t& value = frame[frame_element(line_x, pixel_y)];
     if (read_double_sampled_pixel(board, value) != BoardResult::ok) return BoardResult::no_answer;
+    ++pixels_read;
   }
   if (!last_line) {
     const int held = serial_elements - (leading_elements + skipped + guide_box_size);
@@ -242,7 +245,7 @@ BoardResult read_box_line(Board& board, Frame& frame, int line_x, int skipped, b
 // Reads the box's 8 lines x 8 pixels from the chip into their frame elements. All 165
 // lines are transferred, so the chip starts empty again for the next integration;
 // only the box's pixels are sampled.
-BoardResult read_box_from_ccd(Board& board, Frame& frame, int16_t x, int16_t y) {
+BoardResult read_box_from_ccd(Board& board, Frame& frame, int16_t x, int16_t y, int& pixels_read) {
   const bool reversed = lines_reversed(board);
   // Order A: the k-th line read is X = 164 - k; order B: X = k.
   const int first_line = reversed ? x : (ccd_lines - 1) - (x + guide_box_size - 1);
@@ -252,7 +255,8 @@ BoardResult read_box_from_ccd(Board& board, Frame& frame, int16_t x, int16_t y) 
   for (int i = 0; i < guide_box_size; ++i) {
     const int k = first_line + i;
     const int line_x = reversed ? k : (ccd_lines - 1) - k;
-    if (read_box_line(board, frame, line_x, skipped, i == guide_box_size - 1) != BoardResult::ok) {
+    if (read_box_line(board, frame, line_x, skipped, i == guide_box_size - 1, pixels_read) !=
+        BoardResult::ok) {
       return BoardResult::no_answer;
     }
   }
@@ -274,8 +278,14 @@ BoardResult measure_guide_box(Station& s, Frame& frame) {
   const int16_t x = s.guide.measure_x;
   const int16_t y = s.guide.measure_y;
   const uint16_t saved_control_word = begin_readout(board);
+  int pixels_read = 0;
   const BoardResult result =
-      end_readout(board, saved_control_word, read_box_from_ccd(board, frame, x, y));
+      end_readout(board, saved_control_word, read_box_from_ccd(board, frame, x, y, pixels_read));
+  if (pixels_read > 0 && !s.guide.box_in_history) {
+    s.frames.add_history_of(frame, "guide box at " + std::to_string(x) + "," + std::to_string(y) +
+                                       " read by the autoguider");
+    s.guide.box_in_history = true;
+  }
   if (result == BoardResult::ok) sum_guide_box(s.guide, frame, x, y);
   return result;
 }
@@ -365,13 +375,11 @@ void prepare_guide_box(Station& s, int16_t x, int16_t y) {
   s.guide.measure_x = x;
   s.guide.measure_y = y;
   s.guide.guide_quadrants.fill(quadrant_preset);
+  s.guide.box_in_history = false;
 }
 
 GuideEnd autoguide(Station& s, int16_t x, int16_t y, Frame& frame) {
   GuideLinesReleased release(s.board);
-  // The guide box's pixels are read into the frame.
-  s.frames.add_history_of(frame, "guide box at " + std::to_string(x) + "," + std::to_string(y) +
-                                     " read by the autoguider");
   GuideEnd end = calibrate(s, x, y, frame);
   if (end != GuideEnd::stopped) return end;
   end = take_dark_reference(s, frame);

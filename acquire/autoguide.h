@@ -38,6 +38,9 @@ struct GuideState {
   int32_t calibration_signal = 0;
   // The errors of the last cycles of the run, for the observing aids.
   GuideErrorHistory error_history;
+  // Whether the frame's history already says that this run read the box into it. The
+  // line goes in with the first pixel read, so a board that never answers adds none.
+  bool box_in_history = false;
 };
 
 // The four guide lines in the order every guide step handles them; index i belongs
@@ -66,7 +69,8 @@ void compute_guide_errors(GuideState& guide);
 void prepare_guide_box(Station& s, int16_t x, int16_t y);
 // Reads the 8 x 8 box given to prepare_guide_box from the chip (double sampled, into
 // its own elements of frame) and leaves guide_intensity and Q1..Q4. On no_answer the
-// previous measures are kept.
+// previous measures are kept. The first pixel it reads into the frame after
+// prepare_guide_box puts a line in the frame's history.
 BoardResult measure_guide_box(Station& s, Frame& frame);
 
 // The pure rules of the calibration, the box and the pulses.

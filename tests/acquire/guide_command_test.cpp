@@ -293,6 +293,42 @@ TEST(Autoguide, SilentBoardEndsTheCommand) {
   }
 }
 
+// The box is read into the frame, and the frame's history says so from the first pixel
+// read: a board silent from the first measurement leaves the pixels and the history as
+// they were; a board that answers, or falls silent while guiding, adds the line once.
+TEST(Autoguide, HistoryNamesTheBoxOnceAPixelIsRead) {
+  struct Case {
+    const char* board;
+    size_t silent_from_poll;  // 0: silent from the start
+    size_t lines;
+  };
+  for (const Case c : {Case{"silent from the start", 0, 0}, Case{"silent while guiding", 2, 1},
+                       Case{"answering", never, 1}}) {
+    GuideRig rig;
+    rig.start();
+    Station& s = rig.station();
+    Frame& frame = s.active_frame();
+    frame.fill(321);
+    const Frame before = frame;
+    if (c.silent_from_poll == 0) rig.log().silent_from_us = 0;
+    auto& kb = rig.keyboard();
+    kb.keys = {key::esc};
+    kb.release_us = never;
+    kb.on_poll = [&] {
+      if (kb.polls() == c.silent_from_poll) rig.log().silent_from_us = 0;
+      if (kb.polls() == 3) kb.release_us = 0;
+    };
+    autoguide(s, 90, 90, frame);
+    const std::vector<std::string>& history = s.frames.facts_of(s.settings.active_frame).history;
+    ASSERT_EQ(history.size(), c.lines) << c.board;
+    if (c.lines == 0) {
+      EXPECT_EQ(frame, before) << c.board;
+    } else {
+      EXPECT_EQ(history[0], "guide box at 90,90 read by the autoguider") << c.board;
+    }
+  }
+}
+
 // The program time of a cycle beyond its twenty 50 ms steps and the chip clears in
 // them: the measurement, the errors and the message.
 TEST(Autoguide, CycleOverheadIsSmall) {
