@@ -105,11 +105,13 @@ NameEntry read_file_name(Station& s) {
 
 enum class Overwrite { allowed, refused };
 
-// The overwrite question: any key but N lets the file be replaced.
+// The overwrite question: N keeps the old file, and so does Esc, the key that leaves
+// everywhere else; any other key lets the file be replaced.
 Overwrite confirm_overwrite(Station& s) {
   show_alert(s.terminal, s.text.file_exists);
   const int answer = wait_key(s.terminal);
-  return answer == 'n' || answer == 'N' ? Overwrite::refused : Overwrite::allowed;
+  const bool kept = answer == 'n' || answer == 'N' || answer == key::esc;
+  return kept ? Overwrite::refused : Overwrite::allowed;
 }
 
 // The image and its card file, each replaced atomically. Both are written in full

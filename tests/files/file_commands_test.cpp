@@ -93,7 +93,7 @@ struct OverwriteCase {
 
 class Overwrite : public FileCommands, public ::testing::WithParamInterface<OverwriteCase> {};
 
-TEST_P(Overwrite, OnlyNoKeepsTheOldFile) {
+TEST_P(Overwrite, OnlyNoOrEscKeepsTheOldFile) {
   const std::vector<uint8_t> old_bytes = {1, 2, 3};
   write_bytes(dir_ / "a.ccd", old_bytes);
   paint_active_frame(3);
@@ -109,7 +109,7 @@ TEST_P(Overwrite, OnlyNoKeepsTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, Overwrite,
                          ::testing::Values(OverwriteCase{'n', false}, OverwriteCase{'N', false},
-                                           OverwriteCase{'y', true},
+                                           OverwriteCase{key::esc, false}, OverwriteCase{'y', true},
                                            OverwriteCase{key::enter, true},
                                            OverwriteCase{'q', true}));
 
