@@ -446,6 +446,38 @@ TEST_F(LevelspanProgram, RewritesEveryCopyOfUnpackrawsComment) {
   EXPECT_EQ(comments, (std::vector<std::string>{rescaled, rescaled}));
 }
 
+// The other way round: a card file made from the header of a file levelspan wrote brings
+// its comment on how those values were rescaled, which over unpackraw's counts times 8
+// would be untrue. unpackraw leaves it out and says so.
+TEST_F(LevelspanProgram, ItsCommentIsNotCopiedBackByUnpackraw) {
+  write_bytes(dir_ / "in.ccd", packed_file_of({0, 4095, 17, 2000}));
+  ccd::testing::write_text(dir_ / "in.ccd.hdr", "OBJECT  = 'M 42'\n");
+  ASSERT_EQ(run_tool(run_unpackraw, {dir_ / "in.ccd", dir_ / "in.fits"}).status, exit_converted);
+  ASSERT_EQ(run_tool(run_levelspan, {dir_ / "in.fits", dir_ / "rescaled.fits"}).status,
+            exit_converted);
+  const auto rescaled = read_bytes(dir_ / "rescaled.fits");
+  std::string cards;  // the header's cards after the fixed ones, one a line, up to END
+  for (size_t at = 10 * fits_card_bytes; at < 2880; at += fits_card_bytes) {
+    const std::string line(rescaled.begin() + at, rescaled.begin() + at + fits_card_bytes);
+    if (line.rfind("END ", 0) == 0) break;
+    cards += line + "\n";
+  }
+  ccd::testing::write_text(dir_ / "in.ccd.hdr", cards);
+  const auto run = run_tool(run_unpackraw, {dir_ / "in.ccd", dir_ / "again.fits"});
+  ASSERT_EQ(run.status, exit_converted);
+  EXPECT_EQ(run.printed, "Aviso: linha 1 de " + (dir_ / "in.ccd.hdr") +
+                             " ignorada: COMMENT descreve os dados\n");
+  const auto again = read_bytes(dir_ / "again.fits");
+  std::vector<std::string> copied;
+  for (size_t at = 10 * fits_card_bytes; at < 2880; at += fits_card_bytes) {
+    const std::string line(again.begin() + at, again.begin() + at + fits_card_bytes);
+    if (line.rfind("END ", 0) == 0) break;
+    copied.push_back(line);
+  }
+  EXPECT_EQ(copied,
+            (std::vector<std::string>{card(unpackraw_scale_comment), card("OBJECT  = 'M 42'")}));
+}
+
 // Unsigned values as camera software writes them: the levels printed are the values, and
 // the header stays as it was.
 TEST_F(LevelspanProgram, PrintsTheUnsignedLevels) {

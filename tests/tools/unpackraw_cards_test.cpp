@@ -117,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"TCRVL1AB=                  1.0", CardVerdict::describes_data},
                       VerdictCase{"TCDLT999=                  1.0", CardVerdict::describes_data},
                       VerdictCase{"TCROT1  =                  1.0", CardVerdict::describes_data},
-                      VerdictCase{"CHECKSUM= 'abcdefghijklmnop'", CardVerdict::describes_data}));
+                      VerdictCase{"CHECKSUM= 'abcdefghijklmnop'", CardVerdict::describes_data},
+                      VerdictCase{"COMMENT levelspan rescaled counts times 8, 0 to 32760, onto 1 "
+                                  "to 32767.",
+                                  CardVerdict::describes_data}));
 
 INSTANTIATE_TEST_SUITE_P(
     BadValue, CardVerdicts,

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "files/frame_header.h"
+#include "tools/common/scale_comment.h"
 
 namespace ccd::tools {
 namespace {
@@ -87,6 +88,14 @@ bool value_follows(const CardValue& value, ValueRule rule) {
   return false;
 }
 
+// levelspan's comment on the values' scale tells how the values of the file it wrote
+// were rescaled. A card file made from that file's header brings it along, and over the
+// counts times 8 that unpackraw writes it would be untrue.
+bool is_levelspan_scale_comment(std::string_view line) {
+  const std::string_view format = levelspan_scale_comment;
+  return line.starts_with(format.substr(0, format.find('%')));
+}
+
 std::string padded_card(std::string_view line) {
   std::string card(line);
   card.resize(fits_card_length, ' ');
@@ -103,7 +112,9 @@ CardVerdict card_verdict(std::string_view line) {
                                                      : CardVerdict::bad_value;
   }
   const std::string keyword = card_keyword(line);
-  if (is_structural_keyword(keyword)) return CardVerdict::describes_data;
+  if (is_structural_keyword(keyword) || is_levelspan_scale_comment(line)) {
+    return CardVerdict::describes_data;
+  }
   if (keyword.empty() || keyword == "COMMENT" || keyword == "HISTORY") return CardVerdict::copied;
   const CardValue value = value_of(line);
   const ValueRule rule = rule_of(keyword);

@@ -19,7 +19,8 @@ inline constexpr size_t card_file_limit_bytes = 1 << 20;
 enum class CardVerdict {
   copied,
   not_a_card,      // not a FITS header card (files/frame_header.h is_valid_card), or END
-  describes_data,  // a keyword of the data's layout, scaling or axes (is_structural_keyword)
+  describes_data,  // a keyword of the data's layout, scaling or axes (is_structural_keyword),
+                   // or levelspan's comment on how it rescaled another file's values
   bad_value,       // a value of a kind FITS does not allow for the keyword, or a number not
                    // written as FITS writes numbers
 };
