@@ -177,7 +177,9 @@ bool read_time_of_day(const char* text, std::tm& parts, int& milliseconds) {
 // is no moment: it says the day and not the time (which other software gives in a card
 // of its own, TIME-OBS or UT), and read as its midnight it would be saved as a start at
 // 00:00:00.000. A day or a time that does not exist is no moment either: it would read
-// as another one (30 February as 1 March), and unpackraw would leave the card out.
+// as another one (30 February as 1 March), and unpackraw would leave the card out. Nor is
+// a leap second (23:59:60), a real time that the seconds since 1970 cannot hold: it would
+// be saved as the next day's 00:00:00, a second later.
 std::optional<int64_t> utc_of(const std::string& text) {
   if (text.size() <= 10 || !is_fits_date(text)) return std::nullopt;
   std::tm parts{};
@@ -187,7 +189,9 @@ std::optional<int64_t> utc_of(const std::string& text) {
     return std::nullopt;
   }
   int milliseconds = 0;
-  if (!read_time_of_day(text.c_str() + date_end, parts, milliseconds)) return std::nullopt;
+  if (!read_time_of_day(text.c_str() + date_end, parts, milliseconds) || parts.tm_sec == 60) {
+    return std::nullopt;
+  }
   parts.tm_year -= 1900;
   parts.tm_mon -= 1;
   const std::time_t seconds = timegm(&parts);

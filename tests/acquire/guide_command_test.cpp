@@ -329,6 +329,21 @@ TEST(Autoguide, HistoryNamesTheBoxOnceAPixelIsRead) {
   }
 }
 
+// Every run names the box it reads, also on a frame whose history already names a box.
+TEST(Autoguide, EveryRunNamesTheBoxItReads) {
+  GuideRig rig;
+  rig.start();
+  Station& s = rig.station();
+  size_t cycles = 0;  // the key polls count on from one run to the next
+  for (int16_t x : {90, 92}) {
+    key_after_cycles(rig, key::esc, ++cycles);
+    autoguide(s, x, 90, s.active_frame());
+  }
+  EXPECT_EQ(s.frames.facts_of(s.settings.active_frame).history,
+            (std::vector<std::string>{"guide box at 90,90 read by the autoguider",
+                                      "guide box at 92,90 read by the autoguider"}));
+}
+
 // The program time of a cycle beyond its twenty 50 ms steps and the chip clears in
 // them: the measurement, the errors and the message.
 TEST(Autoguide, CycleOverheadIsSmall) {

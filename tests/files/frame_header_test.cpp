@@ -281,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Values, StartOfExposure,
 // A date alone is no start: it does not say the time, and read as its midnight it would
 // claim a start at 00:00:00.000. A day or a time of day that does not exist is none
 // either: read, it would become another moment (30 February as 1 March), and unpackraw
-// would leave the card out. The card is kept as it was written.
+// would leave the card out; a leap second would become the next day's first second.
+// The card is kept as it was written.
 class NoStartOfExposure : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(NoStartOfExposure, KeepsTheCardAsItWas) {
@@ -296,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(Values, NoStartOfExposure,
                          ::testing::Values("2000-01-02", "1999-12-31", "2000-02-30T00:00:00",
                                            "2001-02-29", "2000-13-01", "2000-01-01T25:00:00",
                                            "2000-01-01T12:60:00", "2000-01-01T12:30:60",
-                                           "2000-01-01T00:00:06.357Z", "01/01/00"));
+                                           "2000-01-01T00:00:06.357Z", "01/01/00",
+                                           "2016-12-31T23:59:60.500"));
 
 // EXPTIME as FITS writes numbers, the exponent after an E or a D.
 struct ExposureCase {
