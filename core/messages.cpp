@@ -248,6 +248,7 @@ const Messages messages_en = {
             .sim_not_a_choice = "--sim-{name}: \"{value}\" is not one of {choices}",
 
             .cannot_create = "cannot create {what} {path}",
+            .output_in_use = "{what} {path} is in use: another program or option is writing it",
             .not_written = "{what} not written: {reason}",
             .not_complete = "{what} not complete: {path}",
             .frame_store_not_64k = "the store is not 64 KB",
@@ -463,6 +464,8 @@ const Messages messages_pt = {
             .sim_not_a_choice = "--sim-{name}: \"{value}\" nao e um destes: {choices}",
 
             .cannot_create = "nao foi possivel criar o arquivo de {what} {path}",
+            .output_in_use =
+                "o arquivo de {what} {path} esta em uso: outro programa ou opcao o grava",
             .not_written = "falha ao gravar {what}: {reason}",
             .not_complete = "falha ao concluir {what}: {path}",
             .frame_store_not_64k = "a memoria nao tem 64 KB",

@@ -102,6 +102,7 @@ struct CommandLineTexts {
 
   // The run's own files and devices ("{reason}": why, from the system or the writer).
   const char* cannot_create;
+  const char* output_in_use;  // a log or recording that another program is writing
   const char* not_written;
   const char* not_complete;  // "{path}": the file
   const char* frame_store_not_64k;

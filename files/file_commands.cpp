@@ -115,9 +115,14 @@ Overwrite confirm_overwrite(Station& s) {
 }
 
 // The image and its card file, each replaced atomically. Both are written in full
-// before either replaces its old file, so a failed write leaves both as they were. An
-// image is only ever saved as files of its own: a name that is a device, a pipe or a
-// link to one is refused, as a directory is, and left as it is.
+// before either replaces its old file, so a failed write leaves both as they were. The
+// card file takes its place first: a program that reads each image as it lands (an
+// observer converting it with unpackraw) finds the card file that belongs to it, not
+// the one before or none. Saves into one directory put their pairs in place one at a
+// time, so that two stations saving one name leave one station's pair, never one's
+// image beside the other's card file. An image is only ever saved as files of its own:
+// a name that is a device, a pipe or a link to one is refused, as a directory is, and
+// left as it is.
 WriteStatus save_packed_file(const std::string& path, const Frame& frame, const FrameFacts& facts) {
   AtomicFile image(path, OtherTarget::refuse);
   AtomicFile cards(header_path_of(path), OtherTarget::refuse);
@@ -129,11 +134,13 @@ WriteStatus save_packed_file(const std::string& path, const Frame& frame, const 
   StdioSink card_sink(cards.stream());
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   if (card_sink.put_bytes({bytes, text.size()}) == PutStatus::rejected) return WriteStatus::failed;
-  // The card file may still sit in its stream's buffer: it reaches the disk before the
-  // image replaces the old one, so that a disk that fills up on it keeps the old pair.
-  if (std::fflush(cards.stream()) != 0) return WriteStatus::failed;
-  if (image.commit() != ReplaceStatus::replaced) return WriteStatus::failed;
-  return cards.commit() == ReplaceStatus::replaced ? WriteStatus::written : WriteStatus::failed;
+  // Either file may still sit partly in its stream's buffer: both reach the disk before
+  // either replaces its old file, so that a disk that fills up on one keeps the old pair.
+  if (std::fflush(cards.stream()) != 0 || std::fflush(image.stream()) != 0)
+    return WriteStatus::failed;
+  const DirectoryLock pairs(directory_of(path), LockKind::exclusive);
+  if (cards.commit() != ReplaceStatus::replaced) return WriteStatus::failed;
+  return image.commit() == ReplaceStatus::replaced ? WriteStatus::written : WriteStatus::failed;
 }
 
 // The facts of a loaded image: its card file's when there is one, and the load itself.
@@ -145,6 +152,17 @@ FrameFacts loaded_facts(const std::string& path, const std::string& name) {
   facts.exposed = true;
   add_history(facts, "loaded from " + name);
   return facts;
+}
+
+// The image and its card file, read as one pair under the directory's lock, which a
+// save holds while it puts its pair in place: the facts are those of the pixels read.
+// Nothing waits for a person while the lock is held.
+LoadResult load_packed_pair(const std::string& path, const std::string& name, Frame& frame,
+                            FrameFacts& facts) {
+  const DirectoryLock pair(directory_of(path), LockKind::shared);
+  const LoadResult result = load_packed_file(path, frame);
+  if (result == LoadResult::loaded) facts = loaded_facts(path, name);
+  return result;
 }
 
 bool ends_with_no_case(const std::string& name, std::string_view suffix) {
@@ -242,8 +260,9 @@ void load_image_command(Station& s) {
   if (read_file_name(s) == NameEntry::abandoned) return;
   show_message(s.terminal, fill(s.text.loading, s.file_name_buffer));
   const std::string path = image_file_path(s, s.file_name_buffer);
-  if (report_load(s, load_packed_file(path, s.active_frame())) != LoadResult::loaded) return;
-  s.frames.facts_of(s.settings.active_frame) = loaded_facts(path, s.file_name_buffer);
+  const LoadResult loaded = load_packed_pair(path, s.file_name_buffer, s.active_frame(),
+                                             s.frames.facts_of(s.settings.active_frame));
+  if (report_load(s, loaded) != LoadResult::loaded) return;
   draw_frame(s, s.active_frame());
   clear_message(s.terminal);
 }
@@ -275,9 +294,9 @@ void directory_command(Station& s) {
 }
 
 void load_startup_image(Station& s) {
-  if (report_load(s, load_packed_file(s.file_name_buffer, s.frames[1])) != LoadResult::loaded)
-    return;
-  s.frames.facts_of(1) = loaded_facts(s.file_name_buffer, s.file_name_buffer);
+  const LoadResult loaded =
+      load_packed_pair(s.file_name_buffer, s.file_name_buffer, s.frames[1], s.frames.facts_of(1));
+  if (report_load(s, loaded) != LoadResult::loaded) return;
   draw_frame(s, s.frames[1]);
 }
 

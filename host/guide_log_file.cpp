@@ -33,7 +33,9 @@ GuideLogFile::GuideLogFile(const SimBoard* sim)
 // A log is appended to as guiding goes, so it is written in place rather than replaced
 // at the end: a station that stops keeps the rows written so far.
 LogOpen GuideLogFile::open(const std::string& path) {
-  if (!file_.open(path)) return LogOpen::failed;
+  const InPlaceOpen opened = file_.open(path);
+  if (opened == InPlaceOpen::in_use) return LogOpen::in_use;
+  if (opened == InPlaceOpen::refused) return LogOpen::failed;
   write_row(std::string(guide_log_header) + (sim_ ? guide_log_sim_columns : "") + "\n");
   return LogOpen::opened;
 }

@@ -18,7 +18,8 @@ inline constexpr const char* guide_log_header =
     "time_s,intensity,error_1,error_2,pulse_line,pulse_ms";
 inline constexpr const char* guide_log_sim_columns = ",true_dx_px,true_dy_px";
 
-enum class LogOpen { opened, failed };
+// in_use: another program is writing the same file as it goes (a second station).
+enum class LogOpen { opened, failed, in_use };
 
 class GuideLogFile final : public GuideLog {
  public:

@@ -112,16 +112,28 @@ SessionOpen HostSession::open_outputs(std::string& error) {
   }
   if (!options_.guide_log_path.empty()) {
     guide_log_ = std::make_unique<GuideLogFile>(sim_.get());
-    if (guide_log_->open(options_.guide_log_path) == LogOpen::failed)
+    const LogOpen opened = guide_log_->open(options_.guide_log_path);
+    if (opened == LogOpen::in_use)
+      return in_use(texts().guide_log_name, options_.guide_log_path, error);
+    if (opened == LogOpen::failed)
       return cannot_create(texts().guide_log_name, options_.guide_log_path, error);
   }
   if (!options_.record_path.empty()) {
     recording_ = std::make_unique<KeyRecording>();
     const std::string header = recording_header(options_.record_command, std::time(nullptr));
-    if (recording_->open(options_.record_path, header) == RecordOpen::failed)
+    const RecordOpen opened = recording_->open(options_.record_path, header);
+    if (opened == RecordOpen::in_use)
+      return in_use(texts().record_name, options_.record_path, error);
+    if (opened == RecordOpen::failed)
       return cannot_create(texts().record_name, options_.record_path, error);
   }
   return SessionOpen::opened;
+}
+
+SessionOpen HostSession::in_use(const char* what, const std::string& path,
+                                std::string& error) const {
+  error = filled(texts().output_in_use, {{"what", what}, {"path", path}});
+  return SessionOpen::failed;
 }
 
 const CommandLineTexts& HostSession::texts() const { return options_.messages->command_line; }

@@ -99,6 +99,7 @@ class HostSession {
   SessionOpen open_bus(ProgramClock& clock, std::string& error);
   SessionOpen open_outputs(std::string& error);
   SessionOpen cannot_create(const char* what, const std::string& path, std::string& error) const;
+  SessionOpen in_use(const char* what, const std::string& path, std::string& error) const;
   const CommandLineTexts& texts() const;
   // Says on stderr that an output failed, and counts it.
   void report_output_failure(const std::string& message);

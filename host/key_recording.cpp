@@ -59,7 +59,8 @@ std::string recording_header(std::string_view command, int64_t utc_seconds) {
 }
 
 RecordOpen KeyRecording::open(const std::string& path, std::string_view header) {
-  if (sink_.open(path) == RecordOpen::failed) return RecordOpen::failed;
+  const RecordOpen opened = sink_.open(path);
+  if (opened != RecordOpen::opened) return opened;
   writer_.comment(header);
   return RecordOpen::opened;
 }

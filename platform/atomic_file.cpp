@@ -26,6 +26,7 @@ constexpr int link_hop_limit = 40;
 // writer is between two system calls, so a second is far more than it needs.
 constexpr int link_name_attempts = 1000;
 constexpr std::chrono::milliseconds link_name_pause{1};
+constexpr std::chrono::milliseconds directory_lock_pause{1};
 
 // The last path component, empty when the path ends in a separator.
 std::string name_of(const std::string& path) {
@@ -207,6 +208,28 @@ ReplaceStatus link_into_place(int fd, const std::string& target) {
 
 }  // namespace
 
+// The lock is held only while a group's files are synced and renamed or read, never
+// across a wait for a person, so a writer or reader that finds it held waits for it, but
+// not for ever: any program that may open the directory can lock it, and one that keeps
+// it locked must not stop every save and conversion there. After the wait the writer or
+// reader goes ahead unlocked.
+DirectoryLock::DirectoryLock(const std::string& directory, LockKind kind, int attempts)
+    : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (fd_ < 0) return;
+  const int operation = (kind == LockKind::shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (::flock(fd_, operation) == 0) return;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    std::this_thread::sleep_for(directory_lock_pause);
+  }
+  ::close(fd_);
+  fd_ = -1;
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 std::string directory_of(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -235,11 +258,42 @@ TargetKind target_kind(const std::string& path) {
 
 void fail_writes_past_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
 
-std::FILE* open_in_place(const std::string& path) {
+namespace {
+
+// A file of the process's own is emptied only once it is locked, so that one that
+// another writer has open in place keeps what it holds. Where the file system has no
+// such locks, the file is written unlocked.
+std::FILE* open_own_in_place(const std::string& path, InPlaceOpen& status) {
+  status = InPlaceOpen::refused;
+  if (is_read_only(path)) return nullptr;
+  std::FILE* stream = open_for_writing(path, O_CREAT);
+  if (!stream) return nullptr;
+  const int fd = ::fileno(stream);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    std::fclose(stream);
+    status = InPlaceOpen::in_use;
+    return nullptr;
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  status = InPlaceOpen::opened;
+  return stream;
+}
+
+}  // namespace
+
+std::FILE* open_in_place(const std::string& path, InPlaceOpen& status) {
+  status = InPlaceOpen::refused;
   switch (target_kind(path)) {
     case TargetKind::directory: return nullptr;
-    case TargetKind::other: return open_for_writing(path, O_APPEND);
-    default: return is_read_only(path) ? nullptr : open_for_writing(path, O_CREAT | O_TRUNC);
+    case TargetKind::other: {
+      std::FILE* stream = open_for_writing(path, O_APPEND);
+      if (stream) status = InPlaceOpen::opened;
+      return stream;
+    }
+    default: return open_own_in_place(path, status);
   }
 }
 

@@ -74,6 +74,31 @@ class AtomicFile {
   std::FILE* stream_ = nullptr;
 };
 
+enum class LockKind { exclusive, shared };
+
+// A lock on a directory for as long as it lives. Writers that put a group of files in
+// place together (an image and its card file) hold it exclusive, so that two such
+// groups in one directory do not interleave; readers of such a group hold it shared,
+// so that the files they read are one group. Where the directory cannot be locked, or
+// another program keeps it locked for seconds, nothing is held and the writer or reader
+// goes ahead.
+class DirectoryLock {
+ public:
+  // How many times, a millisecond apart, the lock is tried: its holder is syncing and
+  // renaming a pair of files, which takes milliseconds even on a slow card, so five
+  // seconds is far more than it needs.
+  static constexpr int default_attempts = 5000;
+
+  DirectoryLock(const std::string& directory, LockKind kind, int attempts = default_attempts);
+  ~DirectoryLock();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 // The directory part of a path, "." when it has none.
 std::string directory_of(const std::string& path);
 
@@ -92,11 +117,16 @@ bool is_read_only(const std::string& path);
 // of the limit's signal ending the process. Called once by each program at its start.
 void fail_writes_past_size_limit();
 
+enum class InPlaceOpen { opened, refused, in_use };
+
 // Opens a file that is written as the run goes instead of replaced at its end (a log),
 // by the rules create() keeps: a device, pipe or descriptor name is appended to; a
-// directory or a read-only file is refused; any other file is made or emptied. Null
-// when refused or when it cannot be opened.
-std::FILE* open_in_place(const std::string& path);
+// directory or a read-only file is refused; any other file is made or emptied, and
+// locked for as long as it stays open. A file that another writer holds so (a second
+// station given the same log) is in use and left as it is: emptied and written from
+// its start again, it would lose the other's rows and mix the two. Null when refused,
+// in use or when it cannot be opened; status says which.
+std::FILE* open_in_place(const std::string& path, InPlaceOpen& status);
 // Whether open_in_place(path) would make or empty a file of this process's own, which
 // then holds only what the process writes, so that it may take back or rewrite its own
 // tail. A device, a pipe or a file reached through a descriptor name (/dev/stdout

@@ -11,15 +11,16 @@ namespace ccd {
 
 InPlaceLog::~InPlaceLog() { close(); }
 
-bool InPlaceLog::open(const std::string& path) {
+InPlaceOpen InPlaceLog::open(const std::string& path) {
   close();
   const bool own_file = in_place_file_is_own(path);
-  file_ = open_in_place(path);
-  if (!file_) return false;
+  InPlaceOpen opened = InPlaceOpen::refused;
+  file_ = open_in_place(path, opened);
+  if (!file_) return opened;
   struct stat status {};
   const bool regular = ::fstat(::fileno(file_), &status) == 0 && S_ISREG(status.st_mode);
   own_bytes_ = own_file && regular ? 0 : -1;
-  return true;
+  return InPlaceOpen::opened;
 }
 
 bool InPlaceLog::append(std::string_view text) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/atomic_file.h"
+
 namespace ccd {
 
 class InPlaceLog {
@@ -21,8 +23,9 @@ class InPlaceLog {
   InPlaceLog(const InPlaceLog&) = delete;
   InPlaceLog& operator=(const InPlaceLog&) = delete;
 
-  // False when the file is refused (a directory, a read-only file) or cannot be opened.
-  bool open(const std::string& path);
+  // Refused when the file is a directory or read-only or cannot be opened; in use when
+  // another writer has it open in place.
+  InPlaceOpen open(const std::string& path);
   bool is_open() const { return file_ != nullptr; }
   // Whether the file is a regular file of its own, whose writes can be taken back.
   bool own() const { return own_bytes_ >= 0; }

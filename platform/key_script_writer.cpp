@@ -26,7 +26,12 @@ char comment_character(char c) {
 FileRecordSink::~FileRecordSink() { close(); }
 
 RecordOpen FileRecordSink::open(const std::string& path) {
-  return file_.open(path) ? RecordOpen::opened : RecordOpen::failed;
+  switch (file_.open(path)) {
+    case InPlaceOpen::opened: return RecordOpen::opened;
+    case InPlaceOpen::in_use: return RecordOpen::in_use;
+    case InPlaceOpen::refused: return RecordOpen::failed;
+  }
+  return RecordOpen::failed;
 }
 
 RecordWrite FileRecordSink::append(std::string_view text) {

@@ -31,7 +31,8 @@ class RecordSink {
   virtual RecordWrite rewrite_tail(size_t bytes, std::string_view text) = 0;
 };
 
-enum class RecordOpen { opened, failed };
+// in_use: another program is writing the same file as it goes (a second station).
+enum class RecordOpen { opened, failed, in_use };
 
 // A recording file written in place as it grows, not replaced at the end: a program
 // that stops keeps the keys so far. A device or a pipe is written through. A key that

@@ -216,6 +216,24 @@ TEST_F(FileCommands, CardFileThatFailsKeepsTheOldImageToo) {
   EXPECT_EQ(dir_.names(), (std::vector<std::string>{"a.ccd", "a.ccd.hdr"}));
 }
 
+// The card file takes its place before the image: one that cannot (a directory stands
+// at its hidden link name) leaves the old image too, so a reader that finds a new image
+// finds its card file beside it.
+TEST_F(FileCommands, ImageIsReplacedOnlyOnceItsCardFileIsInPlace) {
+  const std::vector<uint8_t> old_image(packed_image_bytes, 0x5A);
+  const std::vector<uint8_t> old_cards = {'E', 'N', 'D', '\n'};
+  write_bytes(dir_ / "a.ccd", old_image);
+  write_bytes(dir_ / "a.ccd.hdr", old_cards);
+  std::filesystem::create_directory(dir_ / ".a.ccd.hdr.ccdlink");
+  paint_active_frame(17);
+  type_name("a.ccd");
+  rig_->keys({'y'});
+  save_image_command(s());
+  EXPECT_EQ(alerts(), (std::vector<std::string>{"File exists!\nContinue? y/n", "Disk Full!"}));
+  EXPECT_EQ(read_bytes(dir_ / "a.ccd"), old_image);
+  EXPECT_EQ(read_bytes(dir_ / "a.ccd.hdr"), old_cards);
+}
+
 TEST_F(FileCommands, FailedWriteOfANewFileLeavesNothing) {
   type_name("b.ccd");
   {

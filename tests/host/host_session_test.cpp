@@ -146,6 +146,52 @@ INSTANTIATE_TEST_SUITE_P(
                       "nao foi possivel criar o arquivo de registro das portas "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A second station given the log or the recording that a first one is writing (two
+// terminals on one folder) stops at its start with the reason, in its language, and
+// the first one's file keeps what it holds.
+struct SharedFile {
+  const char* name;
+  std::string HostOptions::*path;
+  const char* english;
+  const char* portuguese;
+};
+
+class FileInUse : public Session, public ::testing::WithParamInterface<SharedFile> {};
+
+TEST_P(FileInUse, StopsTheSecondStationAndKeepsTheFirstsFile) {
+  const SharedFile& c = GetParam();
+  options_.*c.path = path("shared");
+  options_.record_command = "ccdstation";
+  HostSession first(options_);
+  std::string error;
+  ASSERT_EQ(first.open(clock_, error), SessionOpen::opened) << error;
+  const std::string written = read("shared");
+  ASSERT_FALSE(written.empty());
+  for (const auto& [messages, expected] :
+       {std::pair{&messages_en, c.english}, std::pair{&messages_pt, c.portuguese}}) {
+    options_.messages = messages;
+    HostSession second(options_);
+    EXPECT_EQ(second.open(clock_, error), SessionOpen::failed);
+    std::string said = expected;
+    said.replace(said.find("{path}"), 6, path("shared"));
+    EXPECT_EQ(error, said);
+    EXPECT_EQ(read("shared"), written);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileInUse,
+    ::testing::Values(
+        SharedFile{
+            "guide_log", &HostOptions::guide_log_path,
+            "guide log {path} is in use: another program or option is writing it",
+            "o arquivo de registro de guiagem {path} esta em uso: outro programa ou opcao o grava"},
+        SharedFile{
+            "record", &HostOptions::record_path,
+            "key recording {path} is in use: another program or option is writing it",
+            "o arquivo de gravacao de teclas {path} esta em uso: outro programa ou opcao o grava"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // What fails at the end is said on stderr under the program's name, in its language.
 TEST_F(Session, UnwrittenFilesAreReportedInTheProgramsLanguage) {
   options_.messages = &messages_pt;

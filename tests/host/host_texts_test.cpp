@@ -207,6 +207,7 @@ constexpr std::array command_line_texts{
     &CommandLineTexts::sim_not_a_whole_number,
     &CommandLineTexts::sim_not_a_choice,
     &CommandLineTexts::cannot_create,
+    &CommandLineTexts::output_in_use,
     &CommandLineTexts::not_written,
     &CommandLineTexts::not_complete,
     &CommandLineTexts::frame_store_not_64k,

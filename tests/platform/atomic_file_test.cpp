@@ -270,7 +270,9 @@ TEST(AtomicFile, DescriptorNameOfAClosedDescriptorIsRefused) {
   AtomicFile file(dir / "out");
   EXPECT_EQ(file.create(), CreateStatus::failed);
   EXPECT_EQ(type_of(dir / "out"), S_IFLNK);
-  EXPECT_EQ(open_in_place(dir / "out"), nullptr);
+  InPlaceOpen status = InPlaceOpen::opened;
+  EXPECT_EQ(open_in_place(dir / "out", status), nullptr);
+  EXPECT_EQ(status, InPlaceOpen::refused);
   EXPECT_EQ(type_of(dir / "out"), S_IFLNK);
 }
 
@@ -289,6 +291,51 @@ TEST(AtomicFile, ReplacesAFileWithTheLongestName) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{std::string(255, 'n')});
 }
 
+// A directory lock keeps the locks that it excludes off the directory until it ends: an
+// exclusive one (a save putting its pair in place) every other, a shared one (a reader
+// of a pair) only the exclusive ones.
+struct LockCase {
+  const char* name;
+  LockKind kind;
+  bool other_reader_may;
+};
+
+class DirectoryLocks : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(DirectoryLocks, KeepOutWhatTheyExcludeForTheirLifetime) {
+  const LockCase& c = GetParam();
+  ScratchDirectory dir;
+  const int other = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  {
+    const DirectoryLock lock(dir.path(), c.kind);
+    EXPECT_TRUE(lock.held());
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    EXPECT_EQ(::flock(other, LOCK_SH | LOCK_NB) == 0, c.other_reader_may);
+    ::flock(other, LOCK_UN);
+  }
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+}
+
+// A directory that another program keeps locked stops no save or conversion there: the
+// lock is waited for a while, then the writer or reader goes ahead without it.
+TEST_P(DirectoryLocks, AreNotWaitedForForEver) {
+  ScratchDirectory dir;
+  const int other = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  const DirectoryLock lock(dir.path(), GetParam().kind, 3);
+  EXPECT_FALSE(lock.held());
+  ::close(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DirectoryLocks,
+                         ::testing::Values(LockCase{"exclusive", LockKind::exclusive, false},
+                                           LockCase{"shared", LockKind::shared, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A file written as the run goes follows the rules of the files replaced at the end.
 TEST(InPlaceFile, IsMadeOrEmptiedAndRefusedWhereAFileMayNotBeReplaced) {
   ScratchDirectory dir;
@@ -296,16 +343,40 @@ TEST(InPlaceFile, IsMadeOrEmptiedAndRefusedWhereAFileMayNotBeReplaced) {
   write_text(dir / "kept", "kept\n");
   ::chmod((dir / "kept").c_str(), 0444);
   std::filesystem::create_directory(dir / "d");
+  InPlaceOpen status = InPlaceOpen::refused;
   for (const char* name : {"new", "old"}) {
-    std::FILE* file = open_in_place(dir / name);
+    std::FILE* file = open_in_place(dir / name, status);
     ASSERT_NE(file, nullptr) << name;
     std::fputs("row\n", file);
     std::fclose(file);
     EXPECT_EQ(read_text(dir / name), "row\n") << name;
   }
-  EXPECT_EQ(open_in_place(dir / "kept"), nullptr);
+  EXPECT_EQ(open_in_place(dir / "kept", status), nullptr);
+  EXPECT_EQ(status, InPlaceOpen::refused);
   EXPECT_EQ(read_text(dir / "kept"), "kept\n");
-  EXPECT_EQ(open_in_place(dir / "d"), nullptr);
+  EXPECT_EQ(open_in_place(dir / "d", status), nullptr);
+  EXPECT_EQ(status, InPlaceOpen::refused);
+}
+
+// A file open in place is held for as long as it is open: a second writer given the
+// same name (a second station on the same log) is told it is in use and leaves the
+// first one's rows as they are; once the first has closed it, it may be made again.
+TEST(InPlaceFile, OneThatAnotherWriterHoldsIsInUseAndKept) {
+  ScratchDirectory dir;
+  InPlaceOpen status = InPlaceOpen::refused;
+  std::FILE* first = open_in_place(dir / "log", status);
+  ASSERT_NE(first, nullptr);
+  std::fputs("first row\n", first);
+  std::fflush(first);
+  EXPECT_EQ(open_in_place(dir / "log", status), nullptr);
+  EXPECT_EQ(status, InPlaceOpen::in_use);
+  EXPECT_EQ(read_text(dir / "log"), "first row\n");
+  std::fclose(first);
+  std::FILE* again = open_in_place(dir / "log", status);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(status, InPlaceOpen::opened);
+  std::fclose(again);
+  EXPECT_EQ(read_text(dir / "log"), "");
 }
 
 // Through a descriptor name (standard output appending to a file) it is appended to:
@@ -315,7 +386,8 @@ TEST(InPlaceFile, AppendsToAnOpenFileNamedByItsDescriptor) {
   write_text(dir / "log", "earlier\n");
   const int fd = ::open((dir / "log").c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(fd, 0);
-  std::FILE* file = open_in_place("/dev/fd/" + std::to_string(fd));
+  InPlaceOpen status = InPlaceOpen::refused;
+  std::FILE* file = open_in_place("/dev/fd/" + std::to_string(fd), status);
   ASSERT_NE(file, nullptr);
   std::fputs("row\n", file);
   std::fclose(file);

@@ -8,6 +8,7 @@
 
 #include "files/frame_header.h"
 #include "files/packed_image.h"
+#include "platform/atomic_file.h"
 #include "tools/unpackraw/card_copy.h"
 
 namespace ccd::tools {
@@ -200,8 +201,14 @@ int run_unpackraw(const std::vector<std::string>& arguments, const ToolConsole& 
   const std::string& input = arguments[0];
   const std::string& output = arguments[1];
   std::vector<uint8_t> packed;
-  if (read_input(input, output, packed, console) == InputCheck::refused) return exit_failed;
-  const std::optional<CopiedCards> card_file = read_card_file(header_path_of(input), console);
+  std::optional<CopiedCards> card_file;
+  {
+    // The image and its card file are read as one pair: a station saving them holds the
+    // directory's lock while it puts them in place.
+    const DirectoryLock pair(directory_of(input), LockKind::shared);
+    if (read_input(input, output, packed, console) == InputCheck::refused) return exit_failed;
+    card_file = read_card_file(header_path_of(input), console);
+  }
   // The whole file is made in memory, then written at once.
   MemorySink fits;
   fits.bytes.reserve(unpacked_fits_bytes);
