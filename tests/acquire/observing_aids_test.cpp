@@ -144,6 +144,13 @@ TEST(FocusAidSink, NothingReadIsNothingFound) {
   EXPECT_FALSE(sink.measure().found);
 }
 
+TEST(GuideErrors, RmsBeforeTwentyCyclesIsOverTheCyclesSoFar) {
+  GuideErrorHistory history;
+  for (int i = 0; i < 2; ++i) history.add(3, -4);
+  EXPECT_DOUBLE_EQ(history.rms_1(), 3.0);
+  EXPECT_DOUBLE_EQ(history.rms_2(), 4.0);
+}
+
 TEST(GuideErrors, RmsOverTheLastTwentyCycles) {
   GuideErrorHistory history;
   for (int i = 0; i < 30; ++i) history.add(i < 10 ? 100 : 3, i < 10 ? -100 : -4);

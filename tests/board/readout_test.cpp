@@ -400,8 +400,15 @@ TEST(LoadFrameStore, ShiftsByFourAndCapsAt255AtYX) {
     uint16_t value;
     uint8_t stored;
   };
-  const Case cases[] = {{0, 0, 4095, 255},    {164, 191, 16, 1},    {10, 20, 15, 0},
-                        {100, 50, 4080, 255}, {50, 100, 4079, 254}, {1, 2, 0xFFFF, 255}};
+  const Case cases[] = {{0, 0, 4095, 255},
+                        {164, 191, 16, 1},
+                        {10, 20, 15, 0},
+                        {100, 50, 4080, 255},
+                        {50, 100, 4079, 254},
+                        {1, 2, 0xFFFF, 255},
+                        // A flat's values past 4095, whose low bits after the shift are not 255.
+                        {3, 4, 4096, 255},
+                        {5, 6, 6000, 255}};
   for (const Case& c : cases) frame[frame_element(c.x, c.y)] = c.value;
   load_frame_store(s.board, frame);
   for (const Case& c : cases) {

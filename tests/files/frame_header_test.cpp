@@ -318,7 +318,15 @@ INSTANTIATE_TEST_SUITE_P(Values, ExposureTime,
                          ::testing::Values(ExposureCase{"30.5", 3050}, ExposureCase{"1.5E1", 1500},
                                            ExposureCase{"1.2D2", 12000},
                                            ExposureCase{"1.2D+2", 12000},
-                                           ExposureCase{"2.5D-1", 25}, ExposureCase{"3D0", 300}));
+                                           ExposureCase{"2.5D-1", 25}, ExposureCase{"3D0", 300},
+                                           // Below the hundredths as binary numbers.
+                                           ExposureCase{"0.29", 29}, ExposureCase{"1.15", 115}));
+
+TEST(FrameHeader, CardFileWithWindowsLineEndsReadsItsFacts) {
+  const FrameFacts facts = read_header_cards("EXPTIME = 2.5\r\nIMAGETYP= 'DARK'\r\n").facts;
+  EXPECT_EQ(facts.exposure_hundredths, 250);
+  EXPECT_EQ(facts.role, FrameRole::dark);
+}
 
 TEST(FrameHeader, CoolingMinutesReadADExponent) {
   EXPECT_DOUBLE_EQ(read_header_cards("COOLTIME= 1.25D1").facts.cooler_minutes, 12.5);

@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"add clips", add_on, 2000, 3000, 4095},
                       PairCase{"add in range", add_off, 1000, 3000, 4000},
                       PairCase{"add at the top wraps to 0", add_off, 1, 4095, 0},
+                      PairCase{"add up to full scale keeps it", add_off, 95, 4000, 4095},
                       PairCase{"add 16-bit overflow", add_off, 60000, 60000, 50368},
                       PairCase{"sub wraps", sub_off, 3000, 1000, 2096},
                       PairCase{"sub clips", sub_on, 3000, 1000, 0},

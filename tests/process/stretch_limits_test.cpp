@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                 StretchStep::keep_going, 0, 128},
         KeyCase{"right high", high_moved(0, 100), key::right, StretchStep::keep_going, 0, 101},
         KeyCase{"left high", high_moved(0, 100), key::left, StretchStep::keep_going, 0, 99},
+        KeyCase{"left high meets low", high_moved(50, 51), key::left, StretchStep::keep_going, 50,
+                51},
         KeyCase{"right low meets high", low_moved(99, 100), key::right, StretchStep::keep_going, 99,
                 100},
         KeyCase{"other key", low_moved(3, 9), 'a', StretchStep::keep_going, 3, 9},
