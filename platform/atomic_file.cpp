@@ -301,8 +301,10 @@ bool in_place_file_is_own(const std::string& path) {
   return target_kind(path) != TargetKind::other;
 }
 
-AtomicFile::AtomicFile(std::string target_path, OtherTarget other_target)
-    : target_path_(std::move(target_path)), other_target_(other_target) {}
+AtomicFile::AtomicFile(std::string target_path, OtherTarget other_target, Temporaries temporaries)
+    : target_path_(std::move(target_path)),
+      other_target_(other_target),
+      temporaries_(temporaries) {}
 
 AtomicFile::~AtomicFile() { discard(); }
 
@@ -334,7 +336,7 @@ CreateStatus AtomicFile::create() {
 }
 
 CreateStatus AtomicFile::open_temporary(const std::string& target) {
-  int fd = open_unnamed_temporary(directory_of(target));
+  int fd = temporaries_ == Temporaries::named ? -1 : open_unnamed_temporary(directory_of(target));
   temporary_ = Temporary::unnamed;
   if (fd < 0) {
     fd = open_named_temporary(target, temp_path_);

@@ -33,10 +33,16 @@ enum class ReplaceStatus { replaced, failed };
 // What create() does with a target that exists and is not a regular file.
 enum class OtherTarget { write_through, refuse };
 
+// The temporary's kind: unnamed where the file system allows it, or always a hidden
+// named one, as on file systems without unnamed temporaries (FAT on a memory stick,
+// NFS), so that the tests can run that path on any disk.
+enum class Temporaries { unnamed_where_possible, named };
+
 class AtomicFile {
  public:
   explicit AtomicFile(std::string target_path,
-                      OtherTarget other_target = OtherTarget::write_through);
+                      OtherTarget other_target = OtherTarget::write_through,
+                      Temporaries temporaries = Temporaries::unnamed_where_possible);
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
   // Discards the temporary file unless commit succeeded.
@@ -65,6 +71,7 @@ class AtomicFile {
 
   std::string target_path_;
   OtherTarget other_target_ = OtherTarget::write_through;
+  Temporaries temporaries_ = Temporaries::unnamed_where_possible;
   std::string resolved_target_;  // the file replaced: the target with its links followed
   std::string temp_path_;        // the named temporary
   // The target was a file when the write began: it is replaced without first trying

@@ -291,6 +291,61 @@ TEST(AtomicFile, ReplacesAFileWithTheLongestName) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{std::string(255, 'n')});
 }
 
+// The life of a replacement with either kind of temporary: the named one is what file
+// systems without unnamed temporaries (FAT on a memory stick, NFS) get. The target is
+// the old file or the whole new one, and nothing else is left in the directory.
+class EitherTemporary : public ::testing::TestWithParam<Temporaries> {
+ protected:
+  AtomicFile file_at(const std::string& path) {
+    return AtomicFile(path, OtherTarget::write_through, GetParam());
+  }
+};
+
+TEST_P(EitherTemporary, ReplacesMakesOrKeepsTheTargetAndLeavesNothingElse) {
+  ScratchDirectory dir;
+  const std::string longest(255, 'n');
+  for (const std::string& name : {std::string("t"), longest}) {
+    SCOPED_TRACE(name.size());
+    {
+      AtomicFile made = file_at(dir / name);
+      ASSERT_EQ(made.create(), CreateStatus::created);
+      put(made, "first");
+      ASSERT_EQ(made.commit(), ReplaceStatus::replaced);
+    }
+    {
+      AtomicFile replacing = file_at(dir / name);
+      ASSERT_EQ(replacing.create(), CreateStatus::created);
+      put(replacing, "second");
+      std::fflush(replacing.stream());
+      EXPECT_EQ(read_text(dir / name), "first");  // not yet
+      ASSERT_EQ(replacing.commit(), ReplaceStatus::replaced);
+    }
+    {
+      AtomicFile discarded = file_at(dir / name);
+      ASSERT_EQ(discarded.create(), CreateStatus::created);
+      put(discarded, "partial");
+      std::fflush(discarded.stream());
+    }
+    {
+      AtomicFile failing = file_at(dir / name);
+      ASSERT_EQ(failing.create(), CreateStatus::created);
+      testing::FileSizeLimit limit(100);
+      put(failing, std::string(1000, 'x'));  // stays in the stream buffer until commit
+      EXPECT_EQ(failing.commit(), ReplaceStatus::failed);
+    }
+    EXPECT_EQ(read_text(dir / name), "second");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{name});
+    std::filesystem::remove(dir / name);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EitherTemporary,
+                         ::testing::Values(Temporaries::unnamed_where_possible, Temporaries::named),
+                         [](const auto& info) {
+                           return std::string(info.param == Temporaries::named ? "named"
+                                                                               : "unnamed");
+                         });
+
 // A directory lock keeps the locks that it excludes off the directory until it ends: an
 // exclusive one (a save putting its pair in place) every other, a shared one (a reader
 // of a pair) only the exclusive ones.
