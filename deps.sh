@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
   libbenchmark-dev hershey-fonts-data console-setup-linux clang libclang-rt-14-dev
-  python3 python3-astropy fitsverify libcfitsio-bin hyperfine xvfb xauth xdotool
+  python3 python3-astropy fitsverify libcfitsio-bin hyperfine strace xvfb xauth xdotool
   x11-xkb-utils xkb-data imagemagick gnuplot-nox emscripten chromium)
 # Node.js and npm from elsewhere (a newer Node.js brings its own npm) are kept.
 command -v node >/dev/null || packages+=(nodejs)
