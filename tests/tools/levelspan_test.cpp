@@ -431,6 +431,17 @@ TEST_F(LevelspanProgram, KeepsTheCardsUnpackrawCopiedAndSaysHowItRescaled) {
   EXPECT_EQ(value_at(out, 5760, 1), 32767);
 }
 
+// The cards of an unpackraw file's first header block after its ten fixed ones, up to END.
+std::vector<std::string> copied_cards(const std::vector<uint8_t>& file) {
+  std::vector<std::string> cards;
+  for (size_t at = 10 * fits_card_bytes; at < 2880; at += fits_card_bytes) {
+    std::string line(file.begin() + at, file.begin() + at + fits_card_bytes);
+    if (line.rfind("END ", 0) == 0) break;
+    cards.push_back(std::move(line));
+  }
+  return cards;
+}
+
 // A card file made from the header of a FITS file that unpackraw wrote brings that
 // file's comment on the values' scale with it, and unpackraw copies it after its own:
 // no copy of it is left to say that the rescaled values are counts times 8.
@@ -444,8 +455,7 @@ TEST_F(LevelspanProgram, RewritesEveryCopyOfUnpackrawsComment) {
   const std::string rescaled =
       card("COMMENT levelspan rescaled counts times 8, 0 to 32760, onto 1 to 32767.");
   std::vector<std::string> comments;
-  for (size_t at = 10 * fits_card_bytes; at < 2880; at += fits_card_bytes) {
-    const std::string line(out.begin() + at, out.begin() + at + fits_card_bytes);
+  for (const std::string& line : copied_cards(out)) {
     if (line.rfind("COMMENT", 0) == 0) comments.push_back(line);
   }
   EXPECT_EQ(comments, (std::vector<std::string>{rescaled, rescaled}));
@@ -461,25 +471,14 @@ TEST_F(LevelspanProgram, ItsCommentIsNotCopiedBackByUnpackraw) {
   ASSERT_EQ(run_tool(run_levelspan, {dir_ / "in.fits", dir_ / "rescaled.fits"}).status,
             exit_converted);
   const auto rescaled = read_bytes(dir_ / "rescaled.fits");
-  std::string cards;  // the header's cards after the fixed ones, one a line, up to END
-  for (size_t at = 10 * fits_card_bytes; at < 2880; at += fits_card_bytes) {
-    const std::string line(rescaled.begin() + at, rescaled.begin() + at + fits_card_bytes);
-    if (line.rfind("END ", 0) == 0) break;
-    cards += line + "\n";
-  }
+  std::string cards;  // a card file of them, one a line
+  for (const std::string& line : copied_cards(rescaled)) cards += line + "\n";
   ccd::testing::write_text(dir_ / "in.ccd.hdr", cards);
   const auto run = run_tool(run_unpackraw, {dir_ / "in.ccd", dir_ / "again.fits"});
   ASSERT_EQ(run.status, exit_converted);
   EXPECT_EQ(run.printed, "Aviso: linha 1 de " + (dir_ / "in.ccd.hdr") +
                              " ignorada: COMMENT descreve os dados\n");
-  const auto again = read_bytes(dir_ / "again.fits");
-  std::vector<std::string> copied;
-  for (size_t at = 10 * fits_card_bytes; at < 2880; at += fits_card_bytes) {
-    const std::string line(again.begin() + at, again.begin() + at + fits_card_bytes);
-    if (line.rfind("END ", 0) == 0) break;
-    copied.push_back(line);
-  }
-  EXPECT_EQ(copied,
+  EXPECT_EQ(copied_cards(read_bytes(dir_ / "again.fits")),
             (std::vector<std::string>{card(unpackraw_scale_comment), card("OBJECT  = 'M 42'")}));
 }
 
