@@ -48,6 +48,20 @@ CALL = re.compile(r'^(\d+) +(\w+)\((.*)\) += (-?\d+)')
 def names_in(args):
     return re.findall(r'"((?:[^"\\]|\\.)*)"', args)
 
+def joined_calls(lines):
+    """The lines with each call that another thread interrupted joined again."""
+    pending, joined = {}, []
+    for line in lines:
+        unfinished = re.match(r'^(\d+) +(.*) <unfinished \.\.\.>$', line)
+        resumed = re.match(r'^(\d+) +<\.\.\. \w+ resumed>(.*)$', line)
+        if unfinished:
+            pending[unfinished.group(1)] = unfinished.group(2)
+        elif resumed and resumed.group(1) in pending:
+            joined.append(resumed.group(1) + " " + pending.pop(resumed.group(1)) + resumed.group(2))
+        else:
+            joined.append(line)
+    return joined
+
 def check(path):
     """The names placed in the run, each with what was wrong, if anything."""
     opened = {}      # (pid, fd) -> ("dir", path) or ("file", object id)
@@ -56,7 +70,7 @@ def check(path):
     placed = []      # (final name, object id, index of the placement)
     dir_syncs = []   # (index, directory path)
     objects = 0
-    lines = open(path).read().splitlines()
+    lines = joined_calls(open(path).read().splitlines())
     for index, line in enumerate(lines):
         m = CALL.match(line)
         if not m:
