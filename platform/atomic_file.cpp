@@ -297,6 +297,15 @@ std::FILE* open_in_place(const std::string& path, InPlaceOpen& status) {
   }
 }
 
+bool in_place_file_in_use(const std::string& path) {
+  if (target_kind(path) != TargetKind::regular) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
 bool in_place_file_is_own(const std::string& path) {
   return target_kind(path) != TargetKind::other;
 }

@@ -92,8 +92,8 @@ enum class LockKind { exclusive, shared };
 class DirectoryLock {
  public:
   // How many times, a millisecond apart, the lock is tried: its holder is syncing and
-  // renaming a pair of files, which takes milliseconds even on a slow card, so five
-  // seconds is far more than it needs.
+  // renaming a pair of files, which takes milliseconds even on a slow card, so about
+  // five seconds is far more than it needs.
   static constexpr int default_attempts = 5000;
 
   DirectoryLock(const std::string& directory, LockKind kind, int attempts = default_attempts);
@@ -134,6 +134,10 @@ enum class InPlaceOpen { opened, refused, in_use };
 // its start again, it would lose the other's rows and mix the two. Null when refused,
 // in use or when it cannot be opened; status says which.
 std::FILE* open_in_place(const std::string& path, InPlaceOpen& status);
+// Whether open_in_place(path) would find the file in use, looked at without making,
+// emptying or keeping a lock on it: a program that opens several such files asks of
+// each before it empties any.
+bool in_place_file_in_use(const std::string& path);
 // Whether open_in_place(path) would make or empty a file of this process's own, which
 // then holds only what the process writes, so that it may take back or rewrite its own
 // tail. A device, a pipe or a file reached through a descriptor name (/dev/stdout

@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct SharedFile {
   const char* name;
   std::string HostOptions::*path;
+  std::string HostOptions::*other;  // the other file written in place
   const char* english;
   const char* portuguese;
 };
@@ -179,15 +180,45 @@ TEST_P(FileInUse, StopsTheSecondStationAndKeepsTheFirstsFile) {
   }
 }
 
+// The second station's other file, which no one is writing, is not emptied by the start
+// that the file in use stops.
+TEST_P(FileInUse, LeavesTheSecondStationsOtherFileAsItWas) {
+  const SharedFile& c = GetParam();
+  options_.*c.path = path("shared");
+  options_.record_command = "ccdstation";
+  HostSession first(options_);
+  std::string error;
+  ASSERT_EQ(first.open(clock_, error), SessionOpen::opened) << error;
+  testing::write_text(path("kept"), "last night's rows\n");
+  options_.*c.other = path("kept");
+  HostSession second(options_);
+  EXPECT_EQ(second.open(clock_, error), SessionOpen::failed);
+  EXPECT_NE(error.find("in use"), std::string::npos) << error;
+  EXPECT_EQ(read("kept"), "last night's rows\n");
+}
+
+// One file given as both the guide log and the key recording would be written by both;
+// the start stops and the file keeps what it held.
+TEST_F(Session, OneFileForTheLogAndTheRecordingStopsTheStartAndIsKept) {
+  testing::write_text(path("both"), "last night's rows\n");
+  options_.guide_log_path = path("both");
+  options_.record_path = path("both");
+  HostSession session(options_);
+  std::string error;
+  EXPECT_EQ(session.open(clock_, error), SessionOpen::failed);
+  EXPECT_NE(error.find("in use"), std::string::npos) << error;
+  EXPECT_EQ(read("both"), "last night's rows\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, FileInUse,
     ::testing::Values(
         SharedFile{
-            "guide_log", &HostOptions::guide_log_path,
+            "guide_log", &HostOptions::guide_log_path, &HostOptions::record_path,
             "guide log {path} is in use: another program or option is writing it",
             "o arquivo de registro de guiagem {path} esta em uso: outro programa ou opcao o grava"},
         SharedFile{
-            "record", &HostOptions::record_path,
+            "record", &HostOptions::record_path, &HostOptions::guide_log_path,
             "key recording {path} is in use: another program or option is writing it",
             "o arquivo de gravacao de teclas {path} esta em uso: outro programa ou opcao o grava"}),
     [](const auto& info) { return std::string(info.param.name); });
