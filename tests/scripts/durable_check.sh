@@ -5,7 +5,10 @@
 # Without the first sync a power cut could leave a part of a file in the old one's
 # place; without the second, the old file could come back. Traced: unpackraw making
 # and replacing a FITS file, levelspan the same, and the station saving an image and
-# its card file under a new name and over an old pair.
+# its card file under a new name and over an old pair, then loading them. A Save must
+# also put its pair in place under an exclusive lock on the folder, and unpackraw and
+# Load read a pair under a shared one, so that no reader pairs one save's image with
+# another's card file.
 # Usage: durable_check.sh BUILD_DIR
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,7 +18,7 @@ need_tools strace
 python=/usr/bin/python3
 enter_scratch_dir
 
-calls=openat,open,fsync,fdatasync,link,linkat,rename,renameat,renameat2,close,dup,dup2,dup3
+calls=openat,open,fsync,fdatasync,link,linkat,rename,renameat,renameat2,close,flock
 traced() {
   local log=$1
   shift
@@ -37,6 +40,7 @@ cat >save.keys <<'KEYS'
 Down Down Down Down Down Enter  # SAVE/LOAD
 Enter "m.ccd" Enter             # Save image, a new name
 Enter "m.ccd" Enter "y"         # the same name again: replaced
+Down Enter "m.ccd" Enter        # Load image
 KEYS
 traced saved.log "$build/ccdstation" --headless --clock=virtual --keys=save.keys
 
@@ -63,9 +67,12 @@ def joined_calls(lines):
     return joined
 
 def check(path):
-    """The names placed in the run, each with what was wrong, if anything."""
+    """The names placed in the run, each with what was wrong, if anything, and the
+    files read, each with whether its folder was locked then."""
     opened = {}      # (pid, fd) -> ("dir", path) or ("file", object id)
-    synced = set()   # object ids synced
+    locks = {}       # (pid, fd) -> ("LOCK_EX" or "LOCK_SH", directory path)
+    reads = []       # (name, the kinds of lock held on its folder)
+    synced = {}      # object id -> index of its first sync
     by_name = {}     # a hidden name -> the object linked under it
     placed = []      # (final name, object id, index of the placement)
     dir_syncs = []   # (index, directory path)
@@ -89,12 +96,21 @@ def check(path):
                 by_name[os.path.normpath(name)] = objects
             else:
                 opened.pop((pid, result), None)
+                held = {k for k, d in locks.values() if d == os.path.dirname(os.path.normpath(name)) or
+                        (d == "." and "/" not in name)}
+                reads.append((os.path.normpath(name), held))
         elif call == "close":
             opened.pop((pid, int(args)), None)
+            locks.pop((pid, int(args)), None)
+        elif call == "flock":
+            fd = int(args.split(",")[0])
+            kind = opened.get((pid, fd))
+            if kind and kind[0] == "dir" and "LOCK_UN" not in args:
+                locks[(pid, fd)] = ("LOCK_EX" if "LOCK_EX" in args else "LOCK_SH", kind[1])
         elif call in ("fsync", "fdatasync"):
             kind = opened.get((pid, int(args)))
             if kind and kind[0] == "file":
-                synced.add(kind[1])
+                synced.setdefault(kind[1], index)
             elif kind:
                 dir_syncs.append((index, kind[1]))
         elif call in ("linkat", "link", "rename", "renameat", "renameat2"):
@@ -111,17 +127,21 @@ def check(path):
             if os.path.basename(target).startswith("."):
                 by_name[target] = obj
                 continue
-            placed.append((target, obj, index))
+            directory = os.path.dirname(target) or "."
+            exclusive = any(k == "LOCK_EX" and d == directory for k, d in locks.values())
+            placed.append((target, obj, index, exclusive))
     results = []
-    for target, obj, index in placed:
+    for target, obj, index, exclusive in placed:
         directory = os.path.dirname(target) or "."
         faults = []
-        if obj not in synced:
+        if locked_placements.get(os.path.basename(path)) and not exclusive:
+            faults.append("put in place outside its folder's exclusive lock")
+        if synced.get(obj, len(lines)) > index:
             faults.append("not synced before it took its name")
         if not any(i > index and d == os.path.normpath(directory) for i, d in dir_syncs):
             faults.append("its directory not synced after")
         results.append((target, faults))
-    return results
+    return results, reads
 
 expected = {
     "made.log": ["out.fits"],
@@ -130,10 +150,26 @@ expected = {
     "respanned.log": ["spanned.fits"],
     "saved.log": ["m.ccd.hdr", "m.ccd", "m.ccd.hdr", "m.ccd"],
 }
+locked_placements = {"saved.log": True}
+# The pairs read under their folder's lock: unpackraw's input, and the station's Load
+# (its last reads of the pair; the Save's look for an existing file comes before).
+locked_reads = {
+    "made.log": ["image.ccd", "image.ccd.hdr"],
+    "replaced.log": ["image.ccd", "image.ccd.hdr"],
+    "saved.log": ["m.ccd", "m.ccd.hdr"],
+}
 failed = False
 for log in sys.argv[1:]:
-    results = check(log)
+    results, reads = check(log)
     names = [os.path.basename(t) for t, _ in results]
+    for name in locked_reads.get(log, []):
+        held = [h for n, h in reads if n == name]
+        if not held:
+            print(f"durable check: {log}: {name} never read")
+            failed = True
+        elif not held[-1]:
+            print(f"durable check: {log}: {name} read outside its folder's lock")
+            failed = True
     if names != expected[log]:
         print(f"durable check: {log}: placed {names}, expected {expected[log]}")
         failed = True
