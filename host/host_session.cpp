@@ -112,14 +112,16 @@ SessionOpen HostSession::open_outputs(std::string& error) {
     tracing_ = std::make_unique<TracingBus>(*bus_, trace_file_->stream());
     bus_ = tracing_.get();
   }
-  // Either file in use, or one file given for both, stops the start before either is
-  // emptied.
+  // Either file in use, or one file of the run's own given for both, stops the start
+  // before either is emptied. A device or a pipe (/dev/null, /dev/stdout) is appended
+  // to, and may take both.
   for (const auto& [what, path] : {std::pair{texts().guide_log_name, &options_.guide_log_path},
                                    std::pair{texts().record_name, &options_.record_path}}) {
     if (!path->empty() && in_place_file_in_use(*path)) return in_use(what, *path, error);
   }
   std::error_code code;
   if (!options_.guide_log_path.empty() && !options_.record_path.empty() &&
+      in_place_file_is_own(options_.guide_log_path) &&
       std::filesystem::equivalent(options_.guide_log_path, options_.record_path, code))
     return in_use(texts().record_name, options_.record_path, error);
   if (!options_.guide_log_path.empty()) {

@@ -208,6 +208,11 @@ TEST_F(Session, OneFileForTheLogAndTheRecordingStopsTheStartAndIsKept) {
   EXPECT_EQ(session.open(clock_, error), SessionOpen::failed);
   EXPECT_NE(error.find("in use"), std::string::npos) << error;
   EXPECT_EQ(read("both"), "last night's rows\n");
+  // A device takes both, as it takes anything appended to it.
+  options_.guide_log_path = "/dev/null";
+  options_.record_path = "/dev/null";
+  HostSession to_nothing(options_);
+  EXPECT_EQ(to_nothing.open(clock_, error), SessionOpen::opened) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
