@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "host/headless_host.h"
 #include "support/fake_keyboard.h"
@@ -157,15 +158,24 @@ struct SharedFile {
   const char* portuguese;
 };
 
-class FileInUse : public Session, public ::testing::WithParamInterface<SharedFile> {};
+class FileInUse : public Session, public ::testing::WithParamInterface<SharedFile> {
+ protected:
+  // A first station that writes the shared file as it goes, and so holds it.
+  void open_first_station() {
+    options_.*GetParam().path = path("shared");
+    options_.record_command = "ccdstation";
+    first_ = std::make_unique<HostSession>(options_);
+    std::string error;
+    ASSERT_EQ(first_->open(clock_, error), SessionOpen::opened) << error;
+  }
+
+  std::unique_ptr<HostSession> first_;
+};
 
 TEST_P(FileInUse, StopsTheSecondStationAndKeepsTheFirstsFile) {
   const SharedFile& c = GetParam();
-  options_.*c.path = path("shared");
-  options_.record_command = "ccdstation";
-  HostSession first(options_);
+  ASSERT_NO_FATAL_FAILURE(open_first_station());
   std::string error;
-  ASSERT_EQ(first.open(clock_, error), SessionOpen::opened) << error;
   const std::string written = read("shared");
   ASSERT_FALSE(written.empty());
   for (const auto& [messages, expected] :
@@ -183,15 +193,11 @@ TEST_P(FileInUse, StopsTheSecondStationAndKeepsTheFirstsFile) {
 // The second station's other file, which no one is writing, is not emptied by the start
 // that the file in use stops.
 TEST_P(FileInUse, LeavesTheSecondStationsOtherFileAsItWas) {
-  const SharedFile& c = GetParam();
-  options_.*c.path = path("shared");
-  options_.record_command = "ccdstation";
-  HostSession first(options_);
-  std::string error;
-  ASSERT_EQ(first.open(clock_, error), SessionOpen::opened) << error;
+  ASSERT_NO_FATAL_FAILURE(open_first_station());
   testing::write_text(path("kept"), "last night's rows\n");
-  options_.*c.other = path("kept");
+  options_.*GetParam().other = path("kept");
   HostSession second(options_);
+  std::string error;
   EXPECT_EQ(second.open(clock_, error), SessionOpen::failed);
   EXPECT_NE(error.find("in use"), std::string::npos) << error;
   EXPECT_EQ(read("kept"), "last night's rows\n");
