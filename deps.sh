@@ -4,7 +4,7 @@
 # is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
-  libbenchmark-dev hershey-fonts-data console-setup-linux clang libclang-rt-14-dev
+  libbenchmark-dev hershey-fonts-data console-setup-linux clang clang-format libclang-rt-14-dev
   python3 python3-astropy fitsverify libcfitsio-bin hyperfine strace xvfb xauth xdotool
   x11-xkb-utils xkb-data imagemagick gnuplot-nox emscripten chromium)
 # Node.js and npm from elsewhere (a newer Node.js brings its own npm) are kept.

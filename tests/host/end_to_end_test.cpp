@@ -380,16 +380,19 @@ TEST_P(SizeLimit, FailsTheWriteAndTheProgramSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, SizeLimit,
-    ::testing::Values(
-        SizeLimitCase{"station_save",
-                      "ccdstation",
-                      {"--headless", "--clock=virtual", "--keys=save.keys",
-                       "--transcript=events.txt"},
-                      0,
-                      "a.ccd",
-                      "alert\tDisk Full!\n"},
-        SizeLimitCase{"unpackraw", "unpackraw", {"in.ccd", "out.fits"}, 1, "out.fits",
-                      "Nao foi possivel gravar o arquivo de saida"}),
+    ::testing::Values(SizeLimitCase{"station_save",
+                                    "ccdstation",
+                                    {"--headless", "--clock=virtual", "--keys=save.keys",
+                                     "--transcript=events.txt"},
+                                    0,
+                                    "a.ccd",
+                                    "alert\tDisk Full!\n"},
+                      SizeLimitCase{"unpackraw",
+                                    "unpackraw",
+                                    {"in.ccd", "out.fits"},
+                                    1,
+                                    "out.fits",
+                                    "Nao foi possivel gravar o arquivo de saida"}),
     [](const ::testing::TestParamInfo<SizeLimitCase>& info) { return info.param.name; });
 
 TEST_F(StationProgram, HelpAndVersion) {
