@@ -380,11 +380,14 @@ ReplaceStatus AtomicFile::commit() {
 // Leaves stream_ closed and null when it succeeds.
 ReplaceStatus AtomicFile::put_in_place() {
   std::FILE* stream = std::exchange(stream_, nullptr);
+  // A write that failed on the way (a disk full for a moment, an I/O error) lost what
+  // the stream's buffer held then, though the writes after it may have gone through:
+  // the stream's error flag says so, and the file is not whole.
+  const bool flushed = std::fflush(stream) == 0 && std::ferror(stream) == 0;
   if (temporary_ == Temporary::through) {
-    const bool flushed = std::fflush(stream) == 0;
     return std::fclose(stream) == 0 && flushed ? ReplaceStatus::replaced : ReplaceStatus::failed;
   }
-  const bool synced = std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
+  const bool synced = flushed && ::fsync(::fileno(stream)) == 0;
   if (temporary_ == Temporary::unnamed) {
     // Linked while it is open; once synced its data are on disk, whatever close says.
     const int fd = ::fileno(stream);

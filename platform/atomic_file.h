@@ -55,7 +55,8 @@ class AtomicFile {
   // The stream to write to; null before create() succeeded.
   std::FILE* stream() { return stream_; }
   // Flushes, syncs and closes the stream, then puts it in the target's place (for a
-  // target written through: flushes and closes it).
+  // target written through: flushes and closes it). Fails, keeping the target as it was,
+  // when any write to the stream failed, even one before others that went through.
   ReplaceStatus commit();
   // Closes and removes the temporary file; the target is not touched (what was already
   // written through to a device or pipe stays sent).

@@ -339,6 +339,25 @@ TEST_P(EitherTemporary, ReplacesMakesOrKeepsTheTargetAndLeavesNothingElse) {
   }
 }
 
+// A write that fails for a moment (a disk full until another program frees space, an
+// I/O error) loses what the stream's buffer held; the writes after it go through and
+// the final flush succeeds, but the file has a hole and must not replace the target.
+TEST_P(EitherTemporary, AWriteThatFailedBeforeOthersWentThroughFailsTheCommit) {
+  ScratchDirectory dir;
+  write_text(dir / "t", "old");
+  AtomicFile file = file_at(dir / "t");
+  ASSERT_EQ(file.create(), CreateStatus::created);
+  {
+    testing::FileSizeLimit limit(100);
+    put(file, std::string(1000, 'x'));
+    EXPECT_NE(std::fflush(file.stream()), 0);
+  }
+  put(file, "the rest");
+  EXPECT_EQ(file.commit(), ReplaceStatus::failed);
+  EXPECT_EQ(read_text(dir / "t"), "old");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"t"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, EitherTemporary,
                          ::testing::Values(Temporaries::unnamed_where_possible, Temporaries::named),
                          [](const auto& info) {
