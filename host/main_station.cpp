@@ -73,7 +73,7 @@ int run_program(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ccd::fail_writes_past_size_limit();
+  ccd::prepare_program_outputs();
   try {
     return run_program(argc, argv);
   } catch (const std::exception& failure) {

@@ -90,11 +90,15 @@ bool reaches_a_descriptor(const std::string& path) {
   return false;
 }
 
-// Mode bits for the new file: those of the file it replaces, else what a plain create
-// would give under the process's umask.
-mode_t new_file_mode(const std::string& target) {
+// Mode bits of the file at target, if there is one.
+std::optional<mode_t> existing_mode(const std::string& target) {
   struct stat info {};
-  if (::stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
+  if (::stat(target.c_str(), &info) != 0) return std::nullopt;
+  return info.st_mode & 07777;
+}
+
+// Mode bits that a plain create gives under the process's umask.
+mode_t umask_mode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
@@ -123,10 +127,12 @@ void sync_directory(const std::string& directory) {
 std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // An unnamed temporary in the directory, or -1 where the file system has none or the
-// file could not be linked in later (that goes through /proc).
+// file could not be linked in later (that goes through /proc). It is made as a plain
+// create makes a file: its mode follows the umask or, in a directory with a default
+// ACL, that ACL, which a mode worked out from the umask would miss.
 int open_unnamed_temporary(const std::string& directory) {
 #ifdef O_TMPFILE
-  const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   if (::access(descriptor_path(fd).c_str(), F_OK) != 0) {
     ::close(fd);
@@ -256,7 +262,28 @@ TargetKind target_kind(const std::string& path) {
   return TargetKind::other;
 }
 
-void fail_writes_past_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
+namespace {
+
+// Each closed descriptor is the lowest free one when it is reached, so the open takes
+// its number; the dup2 is only for a system that numbers otherwise.
+void fill_closed_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
+}  // namespace
+
+void prepare_program_outputs() {
+  fill_closed_standard_descriptors();
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 namespace {
 
@@ -355,7 +382,14 @@ CreateStatus AtomicFile::open_temporary(const std::string& target) {
     temporary_ = Temporary::none;
     return CreateStatus::failed;
   }
-  ::fchmod(fd, new_file_mode(target));
+  // A file replaced keeps its mode. A new one gets what a plain create gives: the
+  // unnamed temporary was made as one, under the umask or the folder's default ACL; the
+  // named one was made private.
+  if (const std::optional<mode_t> mode = existing_mode(target)) {
+    ::fchmod(fd, *mode);
+  } else if (temporary_ == Temporary::named) {
+    ::fchmod(fd, umask_mode());
+  }
   // The lock tells a later writer that this file, once under the link name, is about
   // to be renamed and is not a leftover.
   if (temporary_ == Temporary::unnamed) ::flock(fd, LOCK_EX | LOCK_NB);

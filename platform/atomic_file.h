@@ -120,10 +120,17 @@ TargetKind target_kind(const std::string& path);
 // writable by this process. A path that names no file yet is not read-only.
 bool is_read_only(const std::string& path);
 
-// Makes a write past the process's file size limit (ulimit -f) fail with an error, as
-// a write to a full disk does, so that the writer reports it and keeps running, instead
-// of the limit's signal ending the process. Called once by each program at its start.
-void fail_writes_past_size_limit();
+// Readies the standard descriptors and the write signals of a program, once, at its
+// start, before it opens anything:
+// - each of descriptors 0, 1 and 2 that is closed (a program started with `2>&-`) gets
+//   /dev/null, so that no file or connection opened later takes its number and receives
+//   what is printed there (a message written into a guide log, or into the window's
+//   display connection, which then waits for ever);
+// - a write past the file size limit (ulimit -f) or to a pipe whose reader has gone (a
+//   guide log piped into a plotting program that ended, messages piped into `grep -q`)
+//   fails with an error, as a write to a full disk does, so that the writer reports it
+//   and keeps running, instead of the signal ending the process.
+void prepare_program_outputs();
 
 enum class InPlaceOpen { opened, refused, in_use };
 

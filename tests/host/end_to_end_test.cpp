@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -394,6 +395,95 @@ INSTANTIATE_TEST_SUITE_P(
                                     "out.fits",
                                     "Nao foi possivel gravar o arquivo de saida"}),
     [](const ::testing::TestParamInfo<SizeLimitCase>& info) { return info.param.name; });
+
+// Programs started as a service manager or a pipeline may start them: with a standard
+// descriptor closed, or writing to a pipe whose reader has gone. A file opened later
+// never receives what is printed on a closed descriptor, and a write to the pipe fails
+// as on a full disk, without the signal ending the program.
+struct StandardStreamCase {
+  const char* name;
+  std::string program;
+  Args arguments;
+  const char* redirection;  // of the program's descriptors; fd 4 is a pipe with no reader
+  int status;
+  const char* output;  // a file the run leaves
+  int output_lines;    // its number of lines, when it is checked (-1: not)
+  friend void PrintTo(const StandardStreamCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StandardStreams : public StationProgram,
+                        public ::testing::WithParamInterface<StandardStreamCase> {};
+
+TEST_P(StandardStreams, NoFileGetsMessagesAndNoWriteEndsTheProgram) {
+  const StandardStreamCase& c = GetParam();
+  // Values of many levels, so that levelspan has a span to rescale.
+  std::string packed(47520, '\0');
+  for (size_t i = 0; i < packed.size(); ++i) packed[i] = static_cast<char>(i * 7);
+  write("in.ccd", packed);
+  write("in.ccd.hdr", "not a card\n");  // unpackraw warns on standard output
+  std::filesystem::create_symlink("/dev/full", path("full.png"));
+  const std::string bin = std::string(CCD_BINARY_DIR) + "/";
+  // fd 4 writes to a named pipe whose only reader, fd 3, is closed before the run.
+  std::string command =
+      "cd " + quoted(dir_.path()) + " && " + quoted(bin + "unpackraw") +
+      " in.ccd in.fits >/dev/null && mkfifo gone && exec 3<>gone 4>gone 3<&- && " +
+      quoted(bin + c.program);
+  for (const std::string& a : c.arguments) command += " " + quoted(a);
+  command += std::string(" ") + c.redirection;
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), c.status);
+  ASSERT_TRUE(exists(c.output));
+  if (c.output_lines < 0) return;
+  const std::string text = read(c.output);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.output_lines) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, StandardStreams,
+    ::testing::Values(
+        // The screenshot fails at the end; its message must not land in the guide log
+        // (its header line only), which would take the number of the closed descriptor.
+        StandardStreamCase{
+            "station_stderr_closed",
+            "ccdstation",
+            {"--headless", "--clock=virtual", "--guide-log=g.csv", "--screenshot=full.png"},
+            "2>&-",
+            1,
+            "g.csv",
+            1},
+        StandardStreamCase{"station_stdout_and_stderr_closed",
+                           "ccdstation",
+                           {"--headless", "--clock=virtual", "--transcript=t.txt",
+                            "--guide-log=g.csv", "--screenshot=full.png"},
+                           ">&- 2>&-",
+                           1,
+                           "g.csv",
+                           1},
+        // The screenshot's message goes to a standard error whose reader has gone.
+        StandardStreamCase{
+            "station_stderr_reader_gone",
+            "ccdstation",
+            {"--headless", "--clock=virtual", "--guide-log=g.csv", "--screenshot=full.png"},
+            "2>&4",
+            1,
+            "g.csv",
+            1},
+        StandardStreamCase{"levelspan_reader_gone",
+                           "levelspan",
+                           {"in.fits", "out.fits"},
+                           ">&4",
+                           0,
+                           "out.fits",
+                           -1},
+        StandardStreamCase{"unpackraw_reader_gone",
+                           "unpackraw",
+                           {"in.ccd", "out.fits"},
+                           ">&4",
+                           0,
+                           "out.fits",
+                           -1}),
+    [](const ::testing::TestParamInfo<StandardStreamCase>& info) { return info.param.name; });
 
 TEST_F(StationProgram, HelpAndVersion) {
   EXPECT_EQ(run("ccdstation", {"--help"}), 0);

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -496,6 +497,53 @@ bool has_unnamed_temporaries(const std::string& directory) {
   (void)directory;
   return false;
 #endif
+}
+
+// A new file gets the mode and ACL that a plain create in its directory gives: the
+// umask's, or those of the directory's default ACL (a shared folder whose ACL lets a
+// group read and write every new file, whatever each user's umask).
+TEST(AtomicFile, ANewFileGetsWhatAPlainCreateGives) {
+  for (const bool default_acl : {false, true}) {
+    SCOPED_TRACE(default_acl ? "default ACL" : "umask only");
+    ScratchDirectory dir;
+    if (!has_unnamed_temporaries(dir.path())) GTEST_SKIP() << "no O_TMPFILE here";
+    if (default_acl) {
+      // The kernel's form of an ACL: a version, then tag, permissions and id of each
+      // entry. Owner rw, owning group r, group 2000 rw, mask rw, others none.
+      struct Entry {
+        uint16_t tag, permissions;
+        uint32_t id;
+      };
+      struct Acl {
+        uint32_t version;
+        Entry entries[5];
+      };
+      const uint32_t no_id = 0xFFFFFFFF;
+      const Acl acl{2,
+                    {{0x01, 6, no_id},
+                     {0x04, 4, no_id},
+                     {0x08, 6, 2000},
+                     {0x10, 6, no_id},
+                     {0x20, 0, no_id}}};
+      if (::setxattr(dir.path().c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) != 0)
+        GTEST_SKIP() << "no ACLs here";
+    }
+    const mode_t old_mask = ::umask(077);
+    const int plain = ::open((dir / "plain").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    AtomicFile file(dir / "made");
+    const bool made =
+        file.create() == CreateStatus::created && file.commit() == ReplaceStatus::replaced;
+    ::umask(old_mask);
+    ASSERT_GE(plain, 0);
+    ::close(plain);
+    ASSERT_TRUE(made);
+    struct stat plain_info {};
+    struct stat made_info {};
+    ASSERT_EQ(::stat((dir / "plain").c_str(), &plain_info), 0);
+    ASSERT_EQ(::stat((dir / "made").c_str(), &made_info), 0);
+    EXPECT_EQ(made_info.st_mode & 07777, plain_info.st_mode & 07777);
+    EXPECT_EQ(made_info.st_mode & 07777, default_acl ? 0660u : 0600u);
+  }
 }
 
 TEST(AtomicFile, TheNewContentsHaveNoNameUntilCommit) {

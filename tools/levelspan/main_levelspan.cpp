@@ -6,7 +6,7 @@
 #include "tools/levelspan/levelspan.h"
 
 int main(int argc, char** argv) {
-  ccd::fail_writes_past_size_limit();
+  ccd::prepare_program_outputs();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   return ccd::tools::run_levelspan(arguments, ccd::tools::standard_console());
 }
