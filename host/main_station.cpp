@@ -46,6 +46,13 @@ int run_host(const ccd::CommandLine& line, const std::string& program_path) {
   return ccd::run_headless(line.host, run);
 }
 
+// Prints the answer to --help or --version; a standard output that cannot take it (a
+// full disk) makes the status 1, so that a script does not take a cut answer for whole.
+int print_answer(const std::string& text) {
+  const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+  return written ? 0 : 1;
+}
+
 int run_program(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   ccd::KernelCalls kernel;
@@ -56,12 +63,8 @@ int run_program(int argc, char** argv) {
         ccd::replay_command(program_texts.program_name, arguments, host.record_path);
   const ccd::CommandLine& line = start.line;
   switch (line.action) {
-    case ccd::CommandAction::help:
-      std::fputs(ccd::usage_text(program_texts).c_str(), stdout);
-      return 0;
-    case ccd::CommandAction::version:
-      std::fputs(ccd::version_text(program_texts).c_str(), stdout);
-      return 0;
+    case ccd::CommandAction::help: return print_answer(ccd::usage_text(program_texts));
+    case ccd::CommandAction::version: return print_answer(ccd::version_text(program_texts));
     case ccd::CommandAction::reject:
       ccd::print_host_message(program_texts, line.error);
       return start.exit_status;

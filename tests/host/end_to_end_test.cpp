@@ -490,6 +490,14 @@ TEST_F(StationProgram, HelpAndVersion) {
   EXPECT_NE(read("stdout.txt").find("--headless"), std::string::npos);
   EXPECT_EQ(run("ccdstation", {"--version"}), 0);
   EXPECT_EQ(read("stdout.txt"), std::string("ccdstation ") + CCD_VERSION + "\n");
+  // An answer that cannot be written is not a success.
+  for (const char* option : {"--help", "--version"}) {
+    const std::string command =
+        quoted(std::string(CCD_BINARY_DIR) + "/ccdstation") + " " + option + " >/dev/full";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << option;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << option;
+  }
 }
 
 }  // namespace
