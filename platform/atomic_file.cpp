@@ -90,11 +90,11 @@ bool reaches_a_descriptor(const std::string& path) {
   return false;
 }
 
-// Mode bits of the file at target, if there is one.
-std::optional<mode_t> existing_mode(const std::string& target) {
+// What a file at target has, if there is one.
+std::optional<struct stat> existing_file(const std::string& target) {
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0) return std::nullopt;
-  return info.st_mode & 07777;
+  return info;
 }
 
 // Mode bits that a plain create gives under the process's umask.
@@ -382,11 +382,13 @@ CreateStatus AtomicFile::open_temporary(const std::string& target) {
     temporary_ = Temporary::none;
     return CreateStatus::failed;
   }
-  // A file replaced keeps its mode. A new one gets what a plain create gives: the
-  // unnamed temporary was made as one, under the umask or the folder's default ACL; the
-  // named one was made private.
-  if (const std::optional<mode_t> mode = existing_mode(target)) {
-    ::fchmod(fd, *mode);
+  // A file replaced keeps its group, where this user is in it (a shared folder's group;
+  // else the file keeps the user's, as a create gives it), then its mode. A new one gets
+  // what a plain create gives: the unnamed temporary was made as one, under the umask or
+  // the folder's default ACL; the named one was made private.
+  if (const std::optional<struct stat> existing = existing_file(target)) {
+    [[maybe_unused]] const int group_kept = ::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
+    ::fchmod(fd, existing->st_mode & 07777);
   } else if (temporary_ == Temporary::named) {
     ::fchmod(fd, umask_mode());
   }

@@ -114,16 +114,24 @@ TEST(AtomicFile, CannotReplaceAReadOnlyFile) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"t"});
 }
 
-TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces) {
+// In a shared folder the replaced file keeps its group, so that the group's other
+// members can still read and replace it (the group is set only where the user may set it:
+// here a test run with the rights to set any).
+TEST(AtomicFile, KeepsTheModeAndGroupOfTheFileItReplaces) {
   ScratchDirectory dir;
   write_bytes(dir / "t", {'o'});
-  ::chmod((dir / "t").c_str(), 0640);
+  const gid_t shared_group = 2000;
+  const bool group_set = ::chown((dir / "t").c_str(), static_cast<uid_t>(-1), shared_group) == 0;
+  ::chmod((dir / "t").c_str(), 0664);
   AtomicFile file(dir / "t");
   ASSERT_EQ(file.create(), CreateStatus::created);
   ASSERT_EQ(file.commit(), ReplaceStatus::replaced);
   struct stat info {};
   ASSERT_EQ(::stat((dir / "t").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(info.st_mode & 07777, 0664u);
+  if (group_set) {
+    EXPECT_EQ(info.st_gid, shared_group);
+  }
 }
 
 TEST(AtomicFile, ReplacesTheFileALinkPointsAt) {
