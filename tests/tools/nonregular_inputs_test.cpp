@@ -1,7 +1,8 @@
 // Both tools with names that are not regular files: an input that is a directory, a
 // named pipe or a device is refused at once, without reading (a pipe with no writer
 // would wait for ever); an output that is a device or a pipe is written through and
-// stays what it is.
+// stays what it is. An input that is a regular file but fails its read is refused as
+// one that cannot be opened.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,15 +35,16 @@ struct ToolCase {
   Program program;
   std::vector<uint8_t> (*good_input)();
   const char* not_regular_message;
+  const char* unreadable_message;
 };
 
 std::vector<uint8_t> packed_input() { return packed_file_of({5, 4000}); }
 std::vector<uint8_t> fits_input() { return ccd::testing::unpacked_fits_of(packed_input()); }
 
 const ToolCase unpackraw_case{"unpackraw", run_unpackraw, packed_input,
-                              unpackraw_text::input_not_regular};
+                              unpackraw_text::input_not_regular, unpackraw_text::no_input};
 const ToolCase levelspan_case{"levelspan", run_levelspan, fits_input,
-                              levelspan_text::input_not_regular};
+                              levelspan_text::input_not_regular, levelspan_text::no_input};
 
 const char* node_name(Node node) {
   switch (node) {
@@ -90,6 +92,30 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolInputs,
                                             ::testing::Values(Node::directory, Node::named_pipe,
                                                               Node::null_device)),
                          case_name);
+
+class UnreadableInputs : public ::testing::TestWithParam<ToolCase> {
+ protected:
+  ScratchDirectory dir_;
+};
+
+// A regular file that opens and then fails its read (EIO, a failing disk) is not taken
+// for the bytes read before the failure: it is refused as a file that cannot be opened
+// is, and the old output stays.
+TEST_P(UnreadableInputs, AreRefusedAndTheOutputKept) {
+  const ToolCase& tool = GetParam();
+  std::filesystem::create_symlink("/proc/self/mem", dir_ / "in");
+  const std::vector<uint8_t> old{'o', 'l', 'd'};
+  write_bytes(dir_ / "out", old);
+  const auto names = dir_.names();
+  const auto run = run_tool(tool.program, {dir_ / "in", dir_ / "out"});
+  EXPECT_EQ(run.status, exit_failed);
+  EXPECT_EQ(run.printed, tool.unreadable_message);
+  EXPECT_EQ(read_bytes(dir_ / "out"), old);
+  EXPECT_EQ(dir_.names(), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, UnreadableInputs, ::testing::Values(unpackraw_case, levelspan_case),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class ToolOutputs : public ToolInputs {};
 

@@ -291,7 +291,7 @@ TEST_F(UnpackrawCardFile, ThatIsAbsentLeavesThePlainOutput) {
   EXPECT_EQ(read_bytes(out()), plain());
 }
 
-enum class Unusable { directory, named_pipe, too_long, unreadable };
+enum class Unusable { directory, named_pipe, too_long, unreadable, failing_read };
 
 struct UnusableCase {
   const char* what;
@@ -314,6 +314,11 @@ class UnusableCardFile : public UnpackrawCardFile,
       case Unusable::unreadable:
         write_text(card_file(), "OBJECT  = 'M 42'\n");
         return ::chmod(card_file().c_str(), 0) == 0 && ::access(card_file().c_str(), R_OK) != 0;
+      case Unusable::failing_read:
+        // A regular file that opens and then fails its first read (EIO), as a file on
+        // a failing disk does.
+        std::filesystem::create_symlink("/proc/self/mem", card_file());
+        return true;
     }
     return false;
   }
@@ -337,6 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableCase{"too_long", Unusable::too_long,
                                    " passa de 1048576 bytes: cartoes nao copiados\n"},
                       UnusableCase{"unreadable", Unusable::unreadable,
+                                   " nao pode ser lido: cartoes nao copiados\n"},
+                      UnusableCase{"failing_read", Unusable::failing_read,
                                    " nao pode ser lido: cartoes nao copiados\n"}),
     [](const auto& info) { return std::string(info.param.what); });
 

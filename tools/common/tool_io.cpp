@@ -62,16 +62,19 @@ OpenStatus open_regular_file(const std::string& path, Descriptor& file, size_t& 
   return OpenStatus::opened;
 }
 
-// Reads into the bytes from offset on until they are full, the file ends or a read
-// fails; returns how many bytes are filled.
-size_t read_into(int fd, std::vector<uint8_t>& bytes, size_t offset) {
+enum class ReadEnd { full_or_end, failed };
+
+// Reads into the bytes from offset on until they are full or the file ends, moving
+// offset past what was read; failed when a read fails.
+ReadEnd read_into(int fd, std::vector<uint8_t>& bytes, size_t& offset) {
   while (offset < bytes.size()) {
     const ssize_t got = ::read(fd, bytes.data() + offset, bytes.size() - offset);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0) return ReadEnd::failed;
+    if (got == 0) break;
     offset += static_cast<size_t>(got);
   }
-  return offset;
+  return ReadEnd::full_or_end;
 }
 
 enum class WriteResult { complete, failed };
@@ -97,10 +100,15 @@ OpenStatus read_file_start(const std::string& path, size_t limit, std::vector<ui
   // One byte more than the file's size, so that its end is seen at once; a file that
   // has grown meanwhile (or a /proc file, which has no size) is read on.
   bytes.resize(std::min(limit, size + 1));
-  size_t filled = read_into(file.get(), bytes, 0);
-  while (filled == bytes.size() && bytes.size() < limit) {
+  size_t filled = 0;
+  ReadEnd end = read_into(file.get(), bytes, filled);
+  while (end == ReadEnd::full_or_end && filled == bytes.size() && bytes.size() < limit) {
     bytes.resize(std::min(limit, std::max<size_t>(2 * bytes.size(), 4096)));
-    filled = read_into(file.get(), bytes, filled);
+    end = read_into(file.get(), bytes, filled);
+  }
+  if (end == ReadEnd::failed) {
+    bytes.clear();
+    return OpenStatus::cannot_open;
   }
   bytes.resize(filled);
   return OpenStatus::opened;

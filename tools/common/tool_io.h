@@ -40,7 +40,9 @@ enum class OpenStatus { opened, absent, cannot_open, not_regular };
 // absent when there is no such file; anything else that exists (a directory, a named
 // pipe, a device) is not_regular and is not read: a pipe with no writer or a terminal
 // would wait for ever. The check opens without blocking and looks at what was opened,
-// so a name swapped meanwhile is caught. A read error ends the bytes where it happened.
+// so a name swapped meanwhile is caught. A file that opens but fails a read (a failing
+// disk, an unreadable block) is cannot_open, as one that does not open: the bytes read
+// are not what it holds.
 OpenStatus read_file_start(const std::string& path, size_t limit, std::vector<uint8_t>& bytes);
 
 // Writes the whole output by atomic replacement (platform/atomic_file.h): a regular file
