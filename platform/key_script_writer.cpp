@@ -68,7 +68,11 @@ void KeyScriptWriter::note(RecordWrite result) {
   if (result == RecordWrite::failed) failed_ = true;
 }
 
+// Once a write has failed nothing more is written: a key left out of the middle would
+// make the file a script of other keys than those read, whose replay goes its own way.
+// The file keeps the keys up to the failure.
 void KeyScriptWriter::comment(std::string_view text) {
+  if (failed_) return;
   std::string line = "# ";
   for (char c : text) line += comment_character(c);
   note(sink_.append(line + "\n"));
@@ -101,6 +105,7 @@ void KeyScriptWriter::put_token(const std::string& token, uint64_t wait_us, Tail
 }
 
 void KeyScriptWriter::key(int code, uint64_t wait_us) {
+  if (failed_) return;
   if (code < 1 || code > script_key_code_max) {
     comment("key code " + std::to_string(code) + " read here: a script cannot type it");
     return;
@@ -118,6 +123,7 @@ void KeyScriptWriter::key(int code, uint64_t wait_us) {
 }
 
 void KeyScriptWriter::shot(std::string_view path, uint64_t wait_us) {
+  if (failed_) return;
   put_token("shot:" + std::string(path), wait_us, Tail::token);
 }
 

@@ -67,7 +67,8 @@ class KeyScriptWriter {
   void key(int code, uint64_t wait_us);
   // A screenshot of the script, wait_us after the previous key (as key counts it).
   void shot(std::string_view path, uint64_t wait_us);
-  // Whether everything written reached the sink.
+  // Whether everything written reached the sink. After a write that did not, nothing
+  // more is written, so that the sink holds the keys up to it and no later ones.
   bool complete() const { return !failed_; }
 
  private:

@@ -185,6 +185,50 @@ TEST(KeyScriptWriter, WhatIsWrittenLoadsBackAsTheSameEvents) {
   }
 }
 
+// A sink whose write number `failing` (from 1) does not reach it, as a write to a disk
+// that is full for a moment; the others do.
+class OnceFailingSink final : public RecordSink {
+ public:
+  explicit OnceFailingSink(int failing) : failing_(failing) {}
+  RecordWrite append(std::string_view more) override {
+    return ++writes_ == failing_ ? RecordWrite::failed : text_.append(more);
+  }
+  bool rewritable() const override { return true; }
+  RecordWrite rewrite_tail(size_t bytes, std::string_view more) override {
+    return ++writes_ == failing_ ? RecordWrite::failed : text_.rewrite_tail(bytes, more);
+  }
+  const std::string& text() const { return text_.text; }
+  int writes() const { return writes_; }
+
+ private:
+  int failing_;
+  int writes_ = 0;
+  testing::TextRecordSink text_;
+};
+
+// A write that fails once, wherever it falls, ends the recording there: the keys after
+// it are not written after a gap, and what the sink holds is the recording as it stood
+// before that write.
+TEST(KeyScriptWriter, WriteThatFailsEndsTheRecordingWhereItWas) {
+  const std::vector<Written> events{
+      {'m', 0},        {'4', 0},       {'2', 0}, {key::enter, 0},
+      {'y', 250 * ms}, {key::down, 0}, {'n', 0}, {key::alt_x, 5 * ms}};
+  OnceFailingSink clean(0);
+  KeyScriptWriter clean_writer(clean);
+  std::vector<std::string> after_write{""};
+  for (const Written& event : events) {
+    write_all(clean_writer, {event});
+    after_write.resize(static_cast<size_t>(clean.writes()) + 1, clean.text());
+  }
+  for (int failing = 1; failing <= clean.writes(); ++failing) {
+    OnceFailingSink sink(failing);
+    KeyScriptWriter writer(sink);
+    write_all(writer, events);
+    EXPECT_FALSE(writer.complete()) << failing;
+    EXPECT_EQ(sink.text(), after_write[static_cast<size_t>(failing) - 1]) << "write " << failing;
+  }
+}
+
 class RecordFiles : public ::testing::Test {
  protected:
   testing::ScratchDirectory dir_;
