@@ -134,9 +134,10 @@ WriteStatus save_packed_file(const std::string& path, const Frame& frame, const 
   StdioSink card_sink(cards.stream());
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   if (card_sink.put_bytes({bytes, text.size()}) == PutStatus::rejected) return WriteStatus::failed;
-  // Either file may still sit partly in its stream's buffer: both reach the disk before
-  // either replaces its old file, so that a disk that fills up on one keeps the old pair.
-  if (std::fflush(cards.stream()) != 0 || std::fflush(image.stream()) != 0)
+  // Either file may still sit partly in its stream's buffer or in the system's cache:
+  // both are on the disk before either replaces its old file, so that a disk that fills
+  // up, or fails, on one (at the write or only at the sync) keeps the old pair.
+  if (cards.sync() != SyncStatus::synced || image.sync() != SyncStatus::synced)
     return WriteStatus::failed;
   const DirectoryLock pairs(directory_of(path), LockKind::exclusive);
   if (cards.commit() != ReplaceStatus::replaced) return WriteStatus::failed;

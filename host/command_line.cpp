@@ -180,7 +180,8 @@ Parsed check_output_path(std::string_view what, const std::string& path, Refusal
   const TargetKind kind = target_kind(path);
   if (kind == TargetKind::directory)
     return bad(error, error.texts.output_is_directory, {{"what", what}, {"path", path}});
-  if ((kind == TargetKind::other && ::access(path.c_str(), W_OK) != 0) ||
+  if (kind == TargetKind::unknown ||
+      (kind == TargetKind::other && ::access(path.c_str(), W_OK) != 0) ||
       (kind == TargetKind::regular && is_read_only(path)))
     return bad(error, error.texts.output_not_writable, {{"what", what}, {"path", path}});
   if (kind == TargetKind::other) return Parsed::ok;

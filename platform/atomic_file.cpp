@@ -251,12 +251,17 @@ bool is_read_only(const std::string& path) {
 }
 
 // A descriptor name that leads nowhere (/dev/stdout while standard output is closed)
-// is still a descriptor's name, not a place for a new file.
+// is still a descriptor's name, not a place for a new file. Only a name that leads to
+// nothing is absent: one that cannot be looked at (an I/O error, no memory) may be
+// anything, a link to a device or to an open file included, which a new file made in
+// its place would replace.
 TargetKind target_kind(const std::string& path) {
   struct stat info {};
   if (path.empty()) return TargetKind::absent;
-  if (::stat(path.c_str(), &info) != 0)
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return TargetKind::unknown;
     return reaches_a_descriptor(path) ? TargetKind::other : TargetKind::absent;
+  }
   if (S_ISDIR(info.st_mode)) return TargetKind::directory;
   if (S_ISREG(info.st_mode) && !reaches_a_descriptor(path)) return TargetKind::regular;
   return TargetKind::other;
@@ -314,7 +319,8 @@ std::FILE* open_own_in_place(const std::string& path, InPlaceOpen& status) {
 std::FILE* open_in_place(const std::string& path, InPlaceOpen& status) {
   status = InPlaceOpen::refused;
   switch (target_kind(path)) {
-    case TargetKind::directory: return nullptr;
+    case TargetKind::directory:
+    case TargetKind::unknown: return nullptr;
     case TargetKind::other: {
       std::FILE* stream = open_for_writing(path, O_APPEND);
       if (stream) status = InPlaceOpen::opened;
@@ -347,7 +353,7 @@ AtomicFile::~AtomicFile() { discard(); }
 CreateStatus AtomicFile::create() {
   discard();
   const TargetKind kind = target_kind(target_path_);
-  if (kind == TargetKind::directory) return CreateStatus::failed;
+  if (kind == TargetKind::directory || kind == TargetKind::unknown) return CreateStatus::failed;
   if (kind == TargetKind::other) {
     if (other_target_ == OtherTarget::refuse) return CreateStatus::failed;
     // Appending: a device or pipe ignores it, and a file that standard output already
@@ -400,6 +406,16 @@ CreateStatus AtomicFile::open_temporary(const std::string& target) {
   return CreateStatus::created;
 }
 
+SyncStatus AtomicFile::sync() {
+  if (!stream_) return SyncStatus::failed;
+  synced_at_ = -1;
+  if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) return SyncStatus::failed;
+  if (temporary_ != Temporary::through && ::fsync(::fileno(stream_)) != 0)
+    return SyncStatus::failed;
+  synced_at_ = std::ftell(stream_);
+  return SyncStatus::synced;
+}
+
 ReplaceStatus AtomicFile::commit() {
   if (!stream_) return ReplaceStatus::failed;
   const ReplaceStatus status = put_in_place();
@@ -423,7 +439,9 @@ ReplaceStatus AtomicFile::put_in_place() {
   if (temporary_ == Temporary::through) {
     return std::fclose(stream) == 0 && flushed ? ReplaceStatus::replaced : ReplaceStatus::failed;
   }
-  const bool synced = flushed && ::fsync(::fileno(stream)) == 0;
+  // A file that sync() made durable, with nothing written since, is not synced again.
+  const bool unchanged = synced_at_ >= 0 && std::ftell(stream) == synced_at_;
+  const bool synced = flushed && (unchanged || ::fsync(::fileno(stream)) == 0);
   if (temporary_ == Temporary::unnamed) {
     // Linked while it is open; once synced its data are on disk, whatever close says.
     const int fd = ::fileno(stream);
@@ -444,6 +462,7 @@ ReplaceStatus AtomicFile::put_in_place() {
 }
 
 void AtomicFile::discard() {
+  synced_at_ = -1;
   if (stream_) {
     std::fclose(stream_);
     stream_ = nullptr;

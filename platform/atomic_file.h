@@ -28,6 +28,7 @@
 namespace ccd {
 
 enum class CreateStatus { created, failed };
+enum class SyncStatus { synced, failed };
 enum class ReplaceStatus { replaced, failed };
 
 // What create() does with a target that exists and is not a regular file.
@@ -54,6 +55,11 @@ class AtomicFile {
   CreateStatus create();
   // The stream to write to; null before create() succeeded.
   std::FILE* stream() { return stream_; }
+  // Flushes the stream and syncs the temporary (a target written through is only
+  // flushed), so that commit() has nothing left that can fail but putting it in place:
+  // a writer of several files that belong together syncs them all before any of them
+  // replaces its old file. Optional: commit() syncs a file that sync() did not.
+  SyncStatus sync();
   // Flushes, syncs and closes the stream, then puts it in the target's place (for a
   // target written through: flushes and closes it). Fails, keeping the target as it was,
   // when any write to the stream failed, even one before others that went through.
@@ -80,6 +86,9 @@ class AtomicFile {
   bool target_existed_ = false;
   Temporary temporary_ = Temporary::none;
   std::FILE* stream_ = nullptr;
+  // Where the stream stood when sync() last succeeded, -1 when it has not: a stream
+  // that stands there still at commit holds nothing that was not synced.
+  long synced_at_ = -1;
 };
 
 enum class LockKind { exclusive, shared };
@@ -110,9 +119,11 @@ class DirectoryLock {
 // The directory part of a path, "." when it has none.
 std::string directory_of(const std::string& path);
 
-enum class TargetKind { absent, regular, directory, other };
+enum class TargetKind { absent, regular, directory, other, unknown };
 // What a path names, links followed. A process's open file reached through a
-// descriptor link (/dev/stdout, /proc/self/fd/N) is other, whatever it is.
+// descriptor link (/dev/stdout, /proc/self/fd/N) is other, whatever it is. A name that
+// cannot be looked at (links in a loop, an I/O error) is unknown: it may be anything,
+// and is neither written to nor replaced. Only a name that leads to nothing is absent.
 TargetKind target_kind(const std::string& path);
 
 // A file that may not be written: marked read-only (no write permission for anyone,

@@ -174,6 +174,28 @@ TEST(AtomicFile, ALinkToNoFileIsReplacedByTheNewFile) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"link"});
 }
 
+// A name that cannot be looked at (here links that lead round in a loop; an I/O error
+// or a lack of memory would do the same to /dev/stderr) may be anything, and is left as
+// it is: neither a file nor a log is made in its place.
+TEST(AtomicFile, ANameThatCannotBeLookedAtIsNotReplaced) {
+  ScratchDirectory dir;
+  std::filesystem::create_symlink("loop2", dir / "loop1");
+  std::filesystem::create_symlink("loop1", dir / "loop2");
+  AtomicFile file(dir / "loop1");
+  if (file.create() == CreateStatus::created) {
+    put(file, "n");
+    file.commit();
+  }
+  InPlaceOpen opened = InPlaceOpen::opened;
+  std::FILE* log = open_in_place(dir / "loop2", opened);
+  EXPECT_EQ(log, nullptr);
+  if (log) std::fclose(log);
+  EXPECT_EQ(opened, InPlaceOpen::refused);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "loop1"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "loop2"));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"loop1", "loop2"}));
+}
+
 // A name that is not a regular file, made in the scratch directory: a device or a pipe,
 // named directly or through a link.
 enum class Node { null_device, named_pipe };

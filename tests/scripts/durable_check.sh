@@ -8,7 +8,8 @@
 # its card file under a new name and over an old pair, then loading them. A Save must
 # also put its pair in place under an exclusive lock on the folder, and unpackraw and
 # Load read a pair under a shared one, so that no reader pairs one save's image with
-# another's card file.
+# another's card file; and it must sync both files of the pair before either takes its
+# name, so that a sync that fails on the image keeps the old pair.
 # Usage: durable_check.sh BUILD_DIR
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -131,9 +132,15 @@ def check(path):
             exclusive = any(k == "LOCK_EX" and d == directory for k, d in locks.values())
             placed.append((target, obj, index, exclusive))
     results = []
-    for target, obj, index, exclusive in placed:
+    for number, (target, obj, index, exclusive) in enumerate(placed):
         directory = os.path.dirname(target) or "."
         faults = []
+        # A pair's files (card file, then image) are both synced before the first of
+        # them takes its name: a sync that fails on the second then keeps the old pair.
+        if paired_placements.get(os.path.basename(path)) and number % 2 == 1:
+            first_index = placed[number - 1][2]
+            if synced.get(obj, len(lines)) > first_index:
+                faults.append("not synced before its card file took its name")
         if locked_placements.get(os.path.basename(path)) and not exclusive:
             faults.append("put in place outside its folder's exclusive lock")
         if synced.get(obj, len(lines)) > index:
@@ -151,6 +158,7 @@ expected = {
     "saved.log": ["m.ccd.hdr", "m.ccd", "m.ccd.hdr", "m.ccd"],
 }
 locked_placements = {"saved.log": True}
+paired_placements = {"saved.log": True}
 # The pairs read under their folder's lock: unpackraw's input, and the station's Load
 # (its last reads of the pair; the Save's look for an existing file comes before).
 locked_reads = {
