@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -97,11 +101,25 @@ std::optional<struct stat> existing_file(const std::string& target) {
   return info;
 }
 
-// Mode bits that a plain create gives under the process's umask.
-mode_t umask_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// Gives the file at fd the access ACL of the file at target (its named users' and
+// groups' rights beside the mode), or none where that file has none: over a folder's
+// default ACL the new file would otherwise take, or a mode whose group bits are the ACL's
+// mask, which set alone would give the owning group the rights of the mask.
+void keep_access_acl(const std::string& target, int fd) {
+#ifdef __linux__
+  static constexpr char name[] = "system.posix_acl_access";
+  const ssize_t size = ::getxattr(target.c_str(), name, nullptr, 0);
+  if (size < 0) {
+    if (errno == ENODATA) ::fremovexattr(fd, name);
+    return;
+  }
+  std::vector<char> acl(static_cast<size_t>(size));
+  const ssize_t read = ::getxattr(target.c_str(), name, acl.data(), acl.size());
+  if (read > 0) ::fsetxattr(fd, name, acl.data(), static_cast<size_t>(read), 0);
+#else
+  (void)target;
+  (void)fd;
+#endif
 }
 
 bool is_valid_name(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
@@ -152,13 +170,24 @@ std::string hidden_name_of(const std::string& target, const std::string& suffix)
   return directory_of(target) + "/." + name_of(target).substr(0, room) + suffix;
 }
 
-int open_named_temporary(const std::string& target, std::string& temp_path) {
-  std::string pattern = hidden_name_of(target, ".XXXXXX");
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const int fd = ::mkstemp(buffer.data());
-  if (fd >= 0) temp_path = buffer.data();
-  return fd;
+// A hidden temporary beside the target, under a name that no file has yet, made as a
+// plain create with this mode makes a file (under the umask or the folder's default ACL).
+int open_named_temporary(const std::string& target, std::string& temp_path, mode_t mode) {
+  static constexpr char letters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix = ".";
+    for (int i = 0; i < 6; ++i) suffix += letters[random() % (sizeof letters - 1)];
+    const std::string path = hidden_name_of(target, suffix);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      temp_path = path;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
 }
 
 int link_descriptor(int fd, const std::string& path) {
@@ -378,10 +407,13 @@ CreateStatus AtomicFile::create() {
 }
 
 CreateStatus AtomicFile::open_temporary(const std::string& target) {
+  const std::optional<struct stat> existing = existing_file(target);
   int fd = temporaries_ == Temporaries::named ? -1 : open_unnamed_temporary(directory_of(target));
   temporary_ = Temporary::unnamed;
   if (fd < 0) {
-    fd = open_named_temporary(target, temp_path_);
+    // Private while it is written when it takes a file's place, so that no reader opens
+    // it before it has that file's mode.
+    fd = open_named_temporary(target, temp_path_, existing ? 0600 : 0666);
     temporary_ = Temporary::named;
   }
   if (fd < 0) {
@@ -389,14 +421,13 @@ CreateStatus AtomicFile::open_temporary(const std::string& target) {
     return CreateStatus::failed;
   }
   // A file replaced keeps its group, where this user is in it (a shared folder's group;
-  // else the file keeps the user's, as a create gives it), then its mode. A new one gets
-  // what a plain create gives: the unnamed temporary was made as one, under the umask or
-  // the folder's default ACL; the named one was made private.
-  if (const std::optional<struct stat> existing = existing_file(target)) {
+  // else the file keeps the user's, as a create gives it), then its mode and its ACL. A
+  // new one gets what a plain create gives: either temporary was made as one, under the
+  // umask or the folder's default ACL.
+  if (existing) {
     [[maybe_unused]] const int group_kept = ::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
     ::fchmod(fd, existing->st_mode & 07777);
-  } else if (temporary_ == Temporary::named) {
-    ::fchmod(fd, umask_mode());
+    keep_access_acl(target, fd);
   }
   // The lock tells a later writer that this file, once under the link name, is about
   // to be renamed and is not a leftover.

@@ -529,38 +529,50 @@ bool has_unnamed_temporaries(const std::string& directory) {
 #endif
 }
 
+// An ACL in the kernel's form: a version, then the tag, permissions and id of each entry.
+constexpr uint32_t no_id = 0xFFFFFFFF;
+struct AclEntry {
+  uint16_t tag, permissions;
+  uint32_t id;
+};
+std::string acl_bytes(std::initializer_list<AclEntry> entries) {
+  std::string bytes(4, '\0');
+  bytes[0] = 2;
+  for (const AclEntry& entry : entries) {
+    bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+  }
+  return bytes;
+}
+std::string access_acl_of(const std::string& path) {
+  std::string bytes(256, '\0');
+  const ssize_t size =
+      ::getxattr(path.c_str(), "system.posix_acl_access", bytes.data(), bytes.size());
+  return size < 0 ? std::string() : bytes.substr(0, static_cast<size_t>(size));
+}
+
 // A new file gets the mode and ACL that a plain create in its directory gives: the
 // umask's, or those of the directory's default ACL (a shared folder whose ACL lets a
 // group read and write every new file, whatever each user's umask).
-TEST(AtomicFile, ANewFileGetsWhatAPlainCreateGives) {
+TEST_P(EitherTemporary, ANewFileGetsWhatAPlainCreateGives) {
   for (const bool default_acl : {false, true}) {
     SCOPED_TRACE(default_acl ? "default ACL" : "umask only");
     ScratchDirectory dir;
-    if (!has_unnamed_temporaries(dir.path())) GTEST_SKIP() << "no O_TMPFILE here";
+    if (GetParam() == Temporaries::unnamed_where_possible && !has_unnamed_temporaries(dir.path()))
+      GTEST_SKIP() << "no O_TMPFILE here";
     if (default_acl) {
-      // The kernel's form of an ACL: a version, then tag, permissions and id of each
-      // entry. Owner rw, owning group r, group 2000 rw, mask rw, others none.
-      struct Entry {
-        uint16_t tag, permissions;
-        uint32_t id;
-      };
-      struct Acl {
-        uint32_t version;
-        Entry entries[5];
-      };
-      const uint32_t no_id = 0xFFFFFFFF;
-      const Acl acl{2,
-                    {{0x01, 6, no_id},
-                     {0x04, 4, no_id},
-                     {0x08, 6, 2000},
-                     {0x10, 6, no_id},
-                     {0x20, 0, no_id}}};
-      if (::setxattr(dir.path().c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) != 0)
+      // Owner rw, owning group r, group 2000 rw, mask rw, others none.
+      const std::string acl = acl_bytes({{0x01, 6, no_id},
+                                         {0x04, 4, no_id},
+                                         {0x08, 6, 2000},
+                                         {0x10, 6, no_id},
+                                         {0x20, 0, no_id}});
+      if (::setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) !=
+          0)
         GTEST_SKIP() << "no ACLs here";
     }
     const mode_t old_mask = ::umask(077);
     const int plain = ::open((dir / "plain").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    AtomicFile file(dir / "made");
+    AtomicFile file = file_at(dir / "made");
     const bool made =
         file.create() == CreateStatus::created && file.commit() == ReplaceStatus::replaced;
     ::umask(old_mask);
@@ -573,6 +585,47 @@ TEST(AtomicFile, ANewFileGetsWhatAPlainCreateGives) {
     ASSERT_EQ(::stat((dir / "made").c_str(), &made_info), 0);
     EXPECT_EQ(made_info.st_mode & 07777, plain_info.st_mode & 07777);
     EXPECT_EQ(made_info.st_mode & 07777, default_acl ? 0660u : 0600u);
+  }
+}
+
+// A file replaced keeps who may read and write it: with an ACL (a user besides the owner
+// may write, the owning group only read) it keeps that ACL, whose mask is the group part
+// of its mode; without one it takes none from the folder's default ACL.
+TEST_P(EitherTemporary, AReplacedFileKeepsItsAccessAcl) {
+  // Owner rw, user 2000 rw, owning group r, mask rw, others none.
+  const std::string file_acl = acl_bytes(
+      {{0x01, 6, no_id}, {0x02, 6, 2000}, {0x04, 4, no_id}, {0x10, 6, no_id}, {0x20, 0, no_id}});
+  // Owner rw, owning group rw, group 2001 r, mask rw, others r.
+  const std::string folder_acl = acl_bytes(
+      {{0x01, 6, no_id}, {0x04, 6, no_id}, {0x08, 4, 2001}, {0x10, 6, no_id}, {0x20, 4, no_id}});
+  for (const bool file_has_acl : {false, true}) {
+    for (const bool folder_has_acl : {false, true}) {
+      SCOPED_TRACE(std::string(file_has_acl ? "file ACL" : "no file ACL") +
+                   (folder_has_acl ? ", folder default ACL" : ""));
+      ScratchDirectory dir;
+      write_text(dir / "t", "old");
+      ::chmod((dir / "t").c_str(), 0640);
+      if (file_has_acl && ::setxattr((dir / "t").c_str(), "system.posix_acl_access",
+                                     file_acl.data(), file_acl.size(), 0) != 0) {
+        GTEST_SKIP() << "no ACLs here";
+      }
+      if (folder_has_acl && ::setxattr(dir.path().c_str(), "system.posix_acl_default",
+                                       folder_acl.data(), folder_acl.size(), 0) != 0) {
+        GTEST_SKIP() << "no ACLs here";
+      }
+      struct stat before {};
+      ASSERT_EQ(::stat((dir / "t").c_str(), &before), 0);
+      const std::string acl_before = access_acl_of(dir / "t");
+      AtomicFile file = file_at(dir / "t");
+      ASSERT_EQ(file.create(), CreateStatus::created);
+      put(file, "new");
+      ASSERT_EQ(file.commit(), ReplaceStatus::replaced);
+      struct stat after {};
+      ASSERT_EQ(::stat((dir / "t").c_str(), &after), 0);
+      EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+      EXPECT_EQ(access_acl_of(dir / "t"), acl_before);
+      EXPECT_EQ(acl_before.empty(), !file_has_acl);
+    }
   }
 }
 
