@@ -41,9 +41,16 @@ std::string name_of(const std::string& path) {
 // Links are looked at through the C library's calls rather than std::filesystem: the
 // FITS tools link this file statically, and std::filesystem would bring the whole
 // locale and stream library into them, whose start-up alone is a tenth of a tool's run.
-bool is_symlink(const std::string& path) {
+// A look that fails for another reason than that there is nothing there (an I/O error,
+// no memory) says nothing about the name: it is unknown, never taken for "no link".
+enum class Look { yes, no, unknown };
+
+bool names_nothing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+Look is_symlink(const std::string& path) {
   struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  if (::lstat(path.c_str(), &info) != 0) return names_nothing(errno) ? Look::no : Look::unknown;
+  return S_ISLNK(info.st_mode) ? Look::yes : Look::no;
 }
 
 // The absolute path with every link and "." or ".." resolved, when the path exists.
@@ -65,33 +72,46 @@ std::optional<std::string> link_contents(const std::string& path) {
 }
 
 // A symbolic link is followed, so that the file it points at is the one replaced and
-// the link stays a link. A link that points at no file is replaced itself.
-std::string resolve_link(const std::string& path) {
-  if (!is_symlink(path)) return path;
-  return real_path(path).value_or(path);
+// the link stays a link. A link that points at no file is replaced itself. Nothing
+// when the name or the link cannot be looked at: replacing the name then could replace
+// the link.
+std::optional<std::string> resolve_link(const std::string& path) {
+  switch (is_symlink(path)) {
+    case Look::no: return path;
+    case Look::unknown: return std::nullopt;
+    case Look::yes: break;
+  }
+  if (std::optional<std::string> resolved = real_path(path)) return resolved;
+  if (names_nothing(errno)) return path;
+  return std::nullopt;
 }
 
 // An entry of a process's descriptor directory, /proc/PID/fd/N (or
 // /proc/PID/task/TID/fd/N), however its directory is reached (/dev/fd, /proc/self).
-bool is_descriptor_entry(const std::string& path) {
+Look is_descriptor_entry(const std::string& path) {
   const std::optional<std::string> directory = real_path(directory_of(path));
-  return directory && name_of(*directory) == "fd" && directory->rfind("/proc/", 0) == 0;
+  if (!directory) return names_nothing(errno) ? Look::no : Look::unknown;
+  return name_of(*directory) == "fd" && directory->rfind("/proc/", 0) == 0 ? Look::yes : Look::no;
 }
 
-// True when the path, or a link on the way from it, is a process's open file. Such a
+// Whether the path, or a link on the way from it, is a process's open file. Such a
 // name stands for the descriptor (/dev/stdout is whatever standard output is now), not
-// for a place in a directory where a file could be replaced.
-bool reaches_a_descriptor(const std::string& path) {
+// for a place in a directory where a file could be replaced. Unknown when a link on the
+// way cannot be looked at: it may lead to one.
+Look reaches_a_descriptor(const std::string& path) {
   std::string current = path;
   for (int hop = 0; hop < link_hop_limit; ++hop) {
-    if (is_descriptor_entry(current)) return true;
-    if (!is_symlink(current)) return false;
+    const Look entry = is_descriptor_entry(current);
+    if (entry != Look::no) return entry;
+    const Look link = is_symlink(current);
+    if (link != Look::yes) return link;
     const std::optional<std::string> next = link_contents(current);
-    if (!next || next->empty()) return false;
+    if (!next) return Look::unknown;
+    if (next->empty()) return Look::no;
     const std::string directory = directory_of(current);
     current = next->front() == '/' ? *next : (directory == "/" ? "" : directory) + "/" + *next;
   }
-  return false;
+  return Look::unknown;
 }
 
 // What a file at target has, if there is one.
@@ -175,10 +195,14 @@ std::string hidden_name_of(const std::string& target, const std::string& suffix)
 int open_named_temporary(const std::string& target, std::string& temp_path, mode_t mode) {
   static constexpr char letters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::random_device random;
+  // The name needs only to differ from those of other writers: the clock and the process
+  // number choose it, and a name that is taken is passed over (O_EXCL).
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::minstd_rand pick(static_cast<std::minstd_rand::result_type>(now ^ (now >> 32)) ^
+                        static_cast<std::minstd_rand::result_type>(::getpid()));
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string suffix = ".";
-    for (int i = 0; i < 6; ++i) suffix += letters[random() % (sizeof letters - 1)];
+    for (int i = 0; i < 6; ++i) suffix += letters[pick() % (sizeof letters - 1)];
     const std::string path = hidden_name_of(target, suffix);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
@@ -287,13 +311,16 @@ bool is_read_only(const std::string& path) {
 TargetKind target_kind(const std::string& path) {
   struct stat info {};
   if (path.empty()) return TargetKind::absent;
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT && errno != ENOTDIR) return TargetKind::unknown;
-    return reaches_a_descriptor(path) ? TargetKind::other : TargetKind::absent;
+  const bool found = ::stat(path.c_str(), &info) == 0;
+  if (!found && !names_nothing(errno)) return TargetKind::unknown;
+  if (found && S_ISDIR(info.st_mode)) return TargetKind::directory;
+  if (found && !S_ISREG(info.st_mode)) return TargetKind::other;
+  switch (reaches_a_descriptor(path)) {
+    case Look::yes: return TargetKind::other;
+    case Look::unknown: return TargetKind::unknown;
+    case Look::no: break;
   }
-  if (S_ISDIR(info.st_mode)) return TargetKind::directory;
-  if (S_ISREG(info.st_mode) && !reaches_a_descriptor(path)) return TargetKind::regular;
-  return TargetKind::other;
+  return found ? TargetKind::regular : TargetKind::absent;
 }
 
 namespace {
@@ -392,7 +419,9 @@ CreateStatus AtomicFile::create() {
     temporary_ = Temporary::through;
   } else {
     target_existed_ = kind == TargetKind::regular;
-    resolved_target_ = resolve_link(target_path_);
+    const std::optional<std::string> resolved = resolve_link(target_path_);
+    if (!resolved) return CreateStatus::failed;
+    resolved_target_ = *resolved;
     if (!is_valid_name(name_of(resolved_target_)) || is_read_only(resolved_target_)) {
       return CreateStatus::failed;
     }
@@ -439,11 +468,9 @@ CreateStatus AtomicFile::open_temporary(const std::string& target) {
 
 SyncStatus AtomicFile::sync() {
   if (!stream_) return SyncStatus::failed;
-  synced_at_ = -1;
   if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) return SyncStatus::failed;
   if (temporary_ != Temporary::through && ::fsync(::fileno(stream_)) != 0)
     return SyncStatus::failed;
-  synced_at_ = std::ftell(stream_);
   return SyncStatus::synced;
 }
 
@@ -470,9 +497,9 @@ ReplaceStatus AtomicFile::put_in_place() {
   if (temporary_ == Temporary::through) {
     return std::fclose(stream) == 0 && flushed ? ReplaceStatus::replaced : ReplaceStatus::failed;
   }
-  // A file that sync() made durable, with nothing written since, is not synced again.
-  const bool unchanged = synced_at_ >= 0 && std::ftell(stream) == synced_at_;
-  const bool synced = flushed && (unchanged || ::fsync(::fileno(stream)) == 0);
+  // Synced again after a sync(): whatever was written since is on disk before the name
+  // is taken, and a file with nothing new is synced at once.
+  const bool synced = flushed && ::fsync(::fileno(stream)) == 0;
   if (temporary_ == Temporary::unnamed) {
     // Linked while it is open; once synced its data are on disk, whatever close says.
     const int fd = ::fileno(stream);
@@ -493,7 +520,6 @@ ReplaceStatus AtomicFile::put_in_place() {
 }
 
 void AtomicFile::discard() {
-  synced_at_ = -1;
   if (stream_) {
     std::fclose(stream_);
     stream_ = nullptr;

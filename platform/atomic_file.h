@@ -58,7 +58,7 @@ class AtomicFile {
   // Flushes the stream and syncs the temporary (a target written through is only
   // flushed), so that commit() has nothing left that can fail but putting it in place:
   // a writer of several files that belong together syncs them all before any of them
-  // replaces its old file. Optional: commit() syncs a file that sync() did not.
+  // replaces its old file. Optional: commit() syncs the file again in any case.
   SyncStatus sync();
   // Flushes, syncs and closes the stream, then puts it in the target's place (for a
   // target written through: flushes and closes it). Fails, keeping the target as it was,
@@ -86,9 +86,6 @@ class AtomicFile {
   bool target_existed_ = false;
   Temporary temporary_ = Temporary::none;
   std::FILE* stream_ = nullptr;
-  // Where the stream stood when sync() last succeeded, -1 when it has not: a stream
-  // that stands there still at commit holds nothing that was not synced.
-  long synced_at_ = -1;
 };
 
 enum class LockKind { exclusive, shared };
