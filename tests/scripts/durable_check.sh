@@ -25,10 +25,7 @@ traced() {
   shift
   strace -f -qq -e trace="$calls" -o "$log" "$@"
 }
-if ! strace -qq -o /dev/null true 2>/dev/null; then
-  echo "durable check: strace cannot trace here (no ptrace); skipped"
-  exit 0
-fi
+skip_unless_strace_traces "durable check"
 
 head -c 47520 /dev/urandom >image.ccd
 echo "OBJECT  = 'M 42'" >image.ccd.hdr

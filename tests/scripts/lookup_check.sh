@@ -11,10 +11,7 @@ source "$source_dir/tests/scripts/lib/setup.sh"
 use_build_dir "${1:?usage: lookup_check.sh BUILD_DIR}"
 need_tools strace
 enter_scratch_dir
-if ! strace -qq -o /dev/null true 2>/dev/null; then
-  echo "lookup check: strace cannot trace here (no ptrace); skipped"
-  exit 0
-fi
+skip_unless_strace_traces "lookup check"
 
 head -c 47520 /dev/urandom >image.ccd
 printf 'Esc\n' >k.keys

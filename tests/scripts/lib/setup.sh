@@ -26,3 +26,11 @@ enter_scratch_dir() {
   trap 'rm -rf "$work"' EXIT
   cd "$work" || exit 1
 }
+
+# Ends the script as skipped, naming the check, where strace cannot trace (no ptrace).
+skip_unless_strace_traces() {
+  if ! strace -qq -o /dev/null true 2>/dev/null; then
+    echo "$1: strace cannot trace here (no ptrace); skipped"
+    exit 0
+  fi
+}
