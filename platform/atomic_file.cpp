@@ -468,9 +468,11 @@ CreateStatus AtomicFile::open_temporary(const std::string& target) {
 
 SyncStatus AtomicFile::sync() {
   if (!stream_) return SyncStatus::failed;
+  synced_at_ = -1;
   if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) return SyncStatus::failed;
   if (temporary_ != Temporary::through && ::fsync(::fileno(stream_)) != 0)
     return SyncStatus::failed;
+  synced_at_ = std::ftell(stream_);
   return SyncStatus::synced;
 }
 
@@ -497,9 +499,11 @@ ReplaceStatus AtomicFile::put_in_place() {
   if (temporary_ == Temporary::through) {
     return std::fclose(stream) == 0 && flushed ? ReplaceStatus::replaced : ReplaceStatus::failed;
   }
-  // Synced again after a sync(): whatever was written since is on disk before the name
-  // is taken, and a file with nothing new is synced at once.
-  const bool synced = flushed && ::fsync(::fileno(stream)) == 0;
+  // A file that sync() made durable is not synced again, so that nothing but putting it
+  // in place can fail once a group's first file is in place; one that was written on
+  // after sync() (its stream has moved) is.
+  const bool unchanged = synced_at_ >= 0 && std::ftell(stream) == synced_at_;
+  const bool synced = flushed && (unchanged || ::fsync(::fileno(stream)) == 0);
   if (temporary_ == Temporary::unnamed) {
     // Linked while it is open; once synced its data are on disk, whatever close says.
     const int fd = ::fileno(stream);
@@ -520,6 +524,7 @@ ReplaceStatus AtomicFile::put_in_place() {
 }
 
 void AtomicFile::discard() {
+  synced_at_ = -1;
   if (stream_) {
     std::fclose(stream_);
     stream_ = nullptr;

@@ -58,7 +58,9 @@ class AtomicFile {
   // Flushes the stream and syncs the temporary (a target written through is only
   // flushed), so that commit() has nothing left that can fail but putting it in place:
   // a writer of several files that belong together syncs them all before any of them
-  // replaces its old file. Optional: commit() syncs the file again in any case.
+  // replaces its old file. Nothing is to be written after it; commit() then does not
+  // sync again (it does where the stream has moved since). Optional: commit() syncs a
+  // file that sync() did not.
   SyncStatus sync();
   // Flushes, syncs and closes the stream, then puts it in the target's place (for a
   // target written through: flushes and closes it). Fails, keeping the target as it was,
@@ -86,6 +88,8 @@ class AtomicFile {
   bool target_existed_ = false;
   Temporary temporary_ = Temporary::none;
   std::FILE* stream_ = nullptr;
+  // Where the stream stood when sync() last succeeded, -1 when it has not.
+  long synced_at_ = -1;
 };
 
 enum class LockKind { exclusive, shared };

@@ -9,7 +9,7 @@
 # also put its pair in place under an exclusive lock on the folder, and unpackraw and
 # Load read a pair under a shared one, so that no reader pairs one save's image with
 # another's card file; and it must sync both files of the pair before either takes its
-# name, so that a sync that fails on the image keeps the old pair.
+# name, and not the image again after, so that a sync that fails on it keeps the old pair.
 # Usage: durable_check.sh BUILD_DIR
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -71,6 +71,7 @@ def check(path):
     locks = {}       # (pid, fd) -> ("LOCK_EX" or "LOCK_SH", directory path)
     reads = []       # (name, the kinds of lock held on its folder)
     synced = {}      # object id -> index of its first sync
+    syncs = {}       # object id -> indices of all its syncs
     by_name = {}     # a hidden name -> the object linked under it
     placed = []      # (final name, object id, index of the placement)
     dir_syncs = []   # (index, directory path)
@@ -109,6 +110,7 @@ def check(path):
             kind = opened.get((pid, int(args)))
             if kind and kind[0] == "file":
                 synced.setdefault(kind[1], index)
+                syncs.setdefault(kind[1], []).append(index)
             elif kind:
                 dir_syncs.append((index, kind[1]))
         elif call in ("linkat", "link", "rename", "renameat", "renameat2"):
@@ -138,6 +140,10 @@ def check(path):
             first_index = placed[number - 1][2]
             if synced.get(obj, len(lines)) > first_index:
                 faults.append("not synced before its card file took its name")
+            # Nor synced again between the two: a sync that failed there would leave the
+            # new card file beside the old image.
+            if any(first_index < i < index for i in syncs.get(obj, [])):
+                faults.append("synced again after its card file took its name")
         if locked_placements.get(os.path.basename(path)) and not exclusive:
             faults.append("put in place outside its folder's exclusive lock")
         if synced.get(obj, len(lines)) > index:
