@@ -348,6 +348,12 @@ void prepare_program_outputs() {
 
 namespace {
 
+// Takes an exclusive lock on the open file unless another open file holds one; true
+// when another does. Where the file system has no such locks, none is held.
+bool locked_by_another(int fd) {
+  return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
 // A file of the process's own is emptied only once it is locked, so that one that
 // another writer has open in place keeps what it holds. Where the file system has no
 // such locks, the file is written unlocked.
@@ -357,7 +363,7 @@ std::FILE* open_own_in_place(const std::string& path, InPlaceOpen& status) {
   std::FILE* stream = open_for_writing(path, O_CREAT);
   if (!stream) return nullptr;
   const int fd = ::fileno(stream);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+  if (locked_by_another(fd)) {
     std::fclose(stream);
     status = InPlaceOpen::in_use;
     return nullptr;
@@ -390,7 +396,7 @@ bool in_place_file_in_use(const std::string& path) {
   if (target_kind(path) != TargetKind::regular) return false;
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  const bool held = locked_by_another(fd);
   ::close(fd);
   return held;
 }

@@ -64,18 +64,21 @@ std::string script_key_token(int code) {
   return "key:" + std::to_string(code);
 }
 
-void KeyScriptWriter::note(RecordWrite result) {
-  if (result == RecordWrite::failed) failed_ = true;
-}
-
 // Once a write has failed nothing more is written: a key left out of the middle would
 // make the file a script of other keys than those read, whose replay goes its own way.
 // The file keeps the keys up to the failure.
+void KeyScriptWriter::append(const std::string& text) {
+  if (!failed_) failed_ = sink_.append(text) == RecordWrite::failed;
+}
+
+void KeyScriptWriter::rewrite_tail(size_t bytes, const std::string& text) {
+  if (!failed_) failed_ = sink_.rewrite_tail(bytes, text) == RecordWrite::failed;
+}
+
 void KeyScriptWriter::comment(std::string_view text) {
-  if (failed_) return;
   std::string line = "# ";
   for (char c : text) line += comment_character(c);
-  note(sink_.append(line + "\n"));
+  append(line + "\n");
   tail_ = Tail::line_start;
   line_length_ = 0;
 }
@@ -95,24 +98,23 @@ void KeyScriptWriter::put_token(const std::string& token, uint64_t wait_us, Tail
   const bool joins = wait_us < pause_us && tail_ != Tail::line_start && sink_.rewritable() &&
                      line_length_ + 1 + piece.size() <= line_limit;
   if (joins) {
-    note(sink_.rewrite_tail(1, " " + piece + "\n"));
+    rewrite_tail(1, " " + piece + "\n");
     line_length_ += 1 + piece.size();
   } else {
-    note(sink_.append(piece + "\n"));
+    append(piece + "\n");
     line_length_ = piece.size();
   }
   tail_ = tail;
 }
 
 void KeyScriptWriter::key(int code, uint64_t wait_us) {
-  if (failed_) return;
   if (code < 1 || code > script_key_code_max) {
     comment("key code " + std::to_string(code) + " read here: a script cannot type it");
     return;
   }
   const char character = static_cast<char>(code);
   if (wait_us == 0 && tail_ == Tail::text && is_text_character(code) && sink_.rewritable()) {
-    note(sink_.rewrite_tail(2, std::string(1, character) + "\"\n"));
+    rewrite_tail(2, std::string(1, character) + "\"\n");
     ++line_length_;
     return;
   }
@@ -123,7 +125,6 @@ void KeyScriptWriter::key(int code, uint64_t wait_us) {
 }
 
 void KeyScriptWriter::shot(std::string_view path, uint64_t wait_us) {
-  if (failed_) return;
   put_token("shot:" + std::string(path), wait_us, Tail::token);
 }
 

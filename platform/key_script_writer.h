@@ -76,7 +76,9 @@ class KeyScriptWriter {
 
   void put_wait(uint64_t& wait_us);
   void put_token(const std::string& token, uint64_t wait_us, Tail tail);
-  void note(RecordWrite result);
+  // Each write goes to the sink through these, which write nothing after a failure.
+  void append(const std::string& text);
+  void rewrite_tail(size_t bytes, const std::string& text);
 
   RecordSink& sink_;
   Tail tail_ = Tail::line_start;  // what the last line ends in, before its line end
