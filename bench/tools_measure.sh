@@ -6,9 +6,11 @@
 # command; the medians, the 90th percentiles, the ratios, the libraries each tool loads
 # and the write calls of one run are printed, with three anchors timed in the same run:
 # /bin/true (what starting any program costs here), cfitsio's imcopy copying the FITS
-# file (a well-kept C FITS library doing comparable work), and unpackraw writing to
+# file (a well-kept C FITS library doing comparable work), unpackraw writing to
 # /dev/null (the same conversion with no file to replace and sync, so that the syncs'
-# share shows). The files are made under the build directory, on a disk where a sync
+# share shows), and bench/floor/durable_replace_floor, a program that does nothing but
+# the output's durable replacement (the floor under the tools' time: what a tool takes
+# beyond it is its own work). The files are made under the build directory, on a disk where a sync
 # costs what it costs (a tmpfs would hide it).
 # Usage: bench/tools_measure.sh [BUILD_DIR (build)]
 set -euo pipefail
@@ -16,9 +18,10 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 python=/usr/bin/python3
 ./deps.sh hyperfine python3-astropy libcfitsio-bin
-if [ ! -x "$build/unpackraw" ] || [ ! -x "$build/levelspan" ]; then
+floor=$build/bench/durable_replace_floor
+if [ ! -x "$build/unpackraw" ] || [ ! -x "$build/levelspan" ] || [ ! -x "$floor" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j 4 --target unpackraw levelspan
+  cmake --build "$build" -j 4 --target unpackraw levelspan durable_replace_floor
 fi
 work=$(mktemp -d "$PWD/$build/tools_measure.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -66,7 +69,8 @@ hyperfine -N --warmup 20 --runs 300 --style basic --export-json "$work/tools.jso
   "$build/unpackraw $work/carded.ccd $work/carded.fits" \
   "/bin/true" \
   "imcopy $work/image.fits !$work/imcopy.fits" \
-  "$build/unpackraw $work/image.ccd /dev/null" >/dev/null
+  "$build/unpackraw $work/image.ccd /dev/null" \
+  "$floor $work/floor.fits" >/dev/null
 hyperfine -N --warmup 3 --runs 30 --style basic --export-json "$work/astropy.json" \
   "$python bench/unpack_astropy.py $work/image.ccd $work/out_astropy.fits" \
   "$python bench/levelspan_astropy.py $work/image.fits $work/span_astropy.fits" >/dev/null
@@ -84,7 +88,7 @@ missed = 0
 for index, (name, t) in enumerate(zip(names, tools)):
     median = statistics.median(t) * 1e3
     p90 = t[int(len(t) * 0.9)] * 1e3
-    line = f"{name:27s} median {median:5.2f} ms  p90 {p90:5.2f} ms"
+    line = f"{name:32s} median {median:5.2f} ms  p90 {p90:5.2f} ms"
     if index < 2:
         reference = statistics.median(astropy[index]) * 1e3
         ratio = reference / median
@@ -92,9 +96,10 @@ for index, (name, t) in enumerate(zip(names, tools)):
         missed += verdict == "MISSES"
         line += f"  astropy {reference:6.1f} ms  {ratio:5.1f}x  {verdict} the goal"
     print(line)
-anchors = ["anchor /bin/true", "anchor cfitsio imcopy", "anchor unpackraw to /dev/null"]
+anchors = ["anchor /bin/true", "anchor cfitsio imcopy", "anchor unpackraw to /dev/null",
+           "anchor the durable write alone"]
 for name, t in zip(anchors, tools[3:]):
-    print(f"{name:27s} median {statistics.median(t) * 1e3:5.2f} ms")
+    print(f"{name:32s} median {statistics.median(t) * 1e3:5.2f} ms")
 print(f"goal: each tool at most {goal_ms} ms (median) and at least {goal_ratio:.0f}x astropy")
 sys.exit(1 if missed else 0)
 PY
