@@ -135,11 +135,14 @@ WriteStatus save_packed_file(const std::string& path, const Frame& frame, const 
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   if (card_sink.put_bytes({bytes, text.size()}) == PutStatus::rejected) return WriteStatus::failed;
   // Either file may still sit partly in its stream's buffer or in the system's cache:
-  // both are on the disk before either replaces its old file, so that a disk that fills
-  // up, or fails, on one (at the write or only at the sync) keeps the old pair.
+  // both are on the disk, each under a hidden name beside its target, before either
+  // replaces its old file, so that a disk that fills up, or fails, on one (at the write,
+  // the sync or the new name) keeps the old pair.
   if (cards.sync() != SyncStatus::synced || image.sync() != SyncStatus::synced)
     return WriteStatus::failed;
   const DirectoryLock pairs(directory_of(path), LockKind::exclusive);
+  if (cards.stage() != StageStatus::staged || image.stage() != StageStatus::staged)
+    return WriteStatus::failed;
   if (cards.commit() != ReplaceStatus::replaced) return WriteStatus::failed;
   return image.commit() == ReplaceStatus::replaced ? WriteStatus::written : WriteStatus::failed;
 }

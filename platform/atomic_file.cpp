@@ -242,20 +242,30 @@ LinkName clear_abandoned_link(const std::string& link) {
   return result;
 }
 
+// Links the unnamed file in under the target's hidden link name: its path, or nothing
+// when the name stays taken or the link fails.
+std::optional<std::string> link_hidden(int fd, const std::string& target) {
+  const std::string link = link_name_of(target);
+  for (int attempt = 0; attempt < link_name_attempts; ++attempt) {
+    if (link_descriptor(fd, link) == 0) return link;
+    if (errno != EEXIST) return std::nullopt;
+    if (clear_abandoned_link(link) == LinkName::held) std::this_thread::sleep_for(link_name_pause);
+  }
+  return std::nullopt;
+}
+
+// Renames a hidden name over the target, or removes it when that fails.
+ReplaceStatus rename_over(const std::string& hidden, const std::string& target) {
+  if (::rename(hidden.c_str(), target.c_str()) == 0) return ReplaceStatus::replaced;
+  ::unlink(hidden.c_str());
+  return ReplaceStatus::failed;
+}
+
 // Links the unnamed file in under the hidden link name and renames that over the
 // target at once.
 ReplaceStatus link_over(int fd, const std::string& target) {
-  const std::string link = link_name_of(target);
-  for (int attempt = 0; attempt < link_name_attempts; ++attempt) {
-    if (link_descriptor(fd, link) == 0) {
-      if (::rename(link.c_str(), target.c_str()) == 0) return ReplaceStatus::replaced;
-      ::unlink(link.c_str());
-      return ReplaceStatus::failed;
-    }
-    if (errno != EEXIST) return ReplaceStatus::failed;
-    if (clear_abandoned_link(link) == LinkName::held) std::this_thread::sleep_for(link_name_pause);
-  }
-  return ReplaceStatus::failed;
+  const std::optional<std::string> link = link_hidden(fd, target);
+  return link ? rename_over(*link, target) : ReplaceStatus::failed;
 }
 
 // Gives the unnamed file the target's name: directly when there is no such file yet.
@@ -482,34 +492,67 @@ SyncStatus AtomicFile::sync() {
   return SyncStatus::synced;
 }
 
+// Leaves the unnamed temporary open, and so locked, under its link name: a later
+// writer of the same target takes a link name nobody has locked for a leftover.
+StageStatus AtomicFile::stage() {
+  if (staged_) return StageStatus::staged;
+  if (!stream_ || temporary_ == Temporary::through || !flushed_and_synced(stream_)) {
+    return StageStatus::failed;
+  }
+  if (temporary_ == Temporary::unnamed) {
+    const std::optional<std::string> link = link_hidden(::fileno(stream_), resolved_target_);
+    if (!link) return StageStatus::failed;
+    temp_path_ = *link;
+  } else if (std::fclose(std::exchange(stream_, nullptr)) != 0) {
+    return StageStatus::failed;
+  }
+  staged_ = true;
+  return StageStatus::staged;
+}
+
 ReplaceStatus AtomicFile::commit() {
-  if (!stream_) return ReplaceStatus::failed;
-  const ReplaceStatus status = put_in_place();
+  if (!stream_ && !staged_) return ReplaceStatus::failed;
+  const ReplaceStatus status = staged_ ? rename_staged() : put_in_place();
   if (status == ReplaceStatus::failed) {
     discard();
     return ReplaceStatus::failed;
   }
   temporary_ = Temporary::none;
   temp_path_.clear();
+  staged_ = false;
   if (!resolved_target_.empty()) sync_directory(directory_of(resolved_target_));
   return ReplaceStatus::replaced;
+}
+
+// A write that failed on the way (a disk full for a moment, an I/O error) lost what the
+// stream's buffer held then, though the writes after it may have gone through: the
+// stream's error flag says so, and the file is not whole. A file that sync() made
+// durable is not synced again, so that nothing but putting it in place can fail once a
+// group's first file is in place; one that was written on after sync() (its stream has
+// moved) is.
+bool AtomicFile::flushed_and_synced(std::FILE* stream) const {
+  if (std::fflush(stream) != 0 || std::ferror(stream) != 0) return false;
+  const bool unchanged = synced_at_ >= 0 && std::ftell(stream) == synced_at_;
+  return unchanged || ::fsync(::fileno(stream)) == 0;
+}
+
+// The staged file is renamed over the target; an unnamed one is closed only then, as
+// its lock keeps its link name from being taken for a leftover until it is renamed.
+ReplaceStatus AtomicFile::rename_staged() {
+  const ReplaceStatus status = rename_over(temp_path_, resolved_target_);
+  if (stream_) std::fclose(std::exchange(stream_, nullptr));
+  if (status == ReplaceStatus::failed) temp_path_.clear();
+  return status;
 }
 
 // Leaves stream_ closed and null when it succeeds.
 ReplaceStatus AtomicFile::put_in_place() {
   std::FILE* stream = std::exchange(stream_, nullptr);
-  // A write that failed on the way (a disk full for a moment, an I/O error) lost what
-  // the stream's buffer held then, though the writes after it may have gone through:
-  // the stream's error flag says so, and the file is not whole.
-  const bool flushed = std::fflush(stream) == 0 && std::ferror(stream) == 0;
   if (temporary_ == Temporary::through) {
+    const bool flushed = std::fflush(stream) == 0 && std::ferror(stream) == 0;
     return std::fclose(stream) == 0 && flushed ? ReplaceStatus::replaced : ReplaceStatus::failed;
   }
-  // A file that sync() made durable is not synced again, so that nothing but putting it
-  // in place can fail once a group's first file is in place; one that was written on
-  // after sync() (its stream has moved) is.
-  const bool unchanged = synced_at_ >= 0 && std::ftell(stream) == synced_at_;
-  const bool synced = flushed && (unchanged || ::fsync(::fileno(stream)) == 0);
+  const bool synced = flushed_and_synced(stream);
   if (temporary_ == Temporary::unnamed) {
     // Linked while it is open; once synced its data are on disk, whatever close says.
     const int fd = ::fileno(stream);
@@ -529,15 +572,18 @@ ReplaceStatus AtomicFile::put_in_place() {
   return ReplaceStatus::replaced;
 }
 
+// A staged unnamed file leaves its link name before it is closed: once its lock is
+// gone another writer may take the name, and the unlink would then remove that one's.
 void AtomicFile::discard() {
   synced_at_ = -1;
-  if (stream_) {
-    std::fclose(stream_);
-    stream_ = nullptr;
-  }
+  staged_ = false;
   if (!temp_path_.empty()) {
     ::unlink(temp_path_.c_str());
     temp_path_.clear();
+  }
+  if (stream_) {
+    std::fclose(stream_);
+    stream_ = nullptr;
   }
   temporary_ = Temporary::none;
 }

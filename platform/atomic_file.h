@@ -29,6 +29,7 @@ namespace ccd {
 
 enum class CreateStatus { created, failed };
 enum class SyncStatus { synced, failed };
+enum class StageStatus { staged, failed };
 enum class ReplaceStatus { replaced, failed };
 
 // What create() does with a target that exists and is not a regular file.
@@ -62,6 +63,13 @@ class AtomicFile {
   // sync again (it does where the stream has moved since). Optional: commit() syncs a
   // file that sync() did not.
   SyncStatus sync();
+  // Does all that commit() does but the last rename: flushes and syncs the file as
+  // sync() does, and gives it a hidden name beside the target. A writer of several
+  // files that belong together stages them all before any of them replaces its old
+  // file, so that once the first is in place nothing can fail but a rename. Files staged
+  // at once need names that differ in their first 246 bytes (they would share their
+  // hidden name). Nothing is to be written after it. Optional: commit() does it all.
+  StageStatus stage();
   // Flushes, syncs and closes the stream, then puts it in the target's place (for a
   // target written through: flushes and closes it). Fails, keeping the target as it was,
   // when any write to the stream failed, even one before others that went through.
@@ -77,6 +85,8 @@ class AtomicFile {
 
   CreateStatus open_temporary(const std::string& target);
   ReplaceStatus put_in_place();
+  ReplaceStatus rename_staged();
+  bool flushed_and_synced(std::FILE* stream) const;
 
   std::string target_path_;
   OtherTarget other_target_ = OtherTarget::write_through;
@@ -90,6 +100,9 @@ class AtomicFile {
   std::FILE* stream_ = nullptr;
   // Where the stream stood when sync() last succeeded, -1 when it has not.
   long synced_at_ = -1;
+  // stage() succeeded: the file is under the hidden name temp_path_ (an unnamed one
+  // still open, and locked, under its link name) and commit() only renames it.
+  bool staged_ = false;
 };
 
 enum class LockKind { exclusive, shared };

@@ -216,15 +216,18 @@ TEST_F(FileCommands, CardFileThatFailsKeepsTheOldImageToo) {
   EXPECT_EQ(dir_.names(), (std::vector<std::string>{"a.ccd", "a.ccd.hdr"}));
 }
 
-// The card file takes its place before the image: one that cannot (a directory stands
-// at its hidden link name) leaves the old image too, so a reader that finds a new image
-// finds its card file beside it.
-TEST_F(FileCommands, ImageIsReplacedOnlyOnceItsCardFileIsInPlace) {
+// Neither file of a pair replaces its old one until both can: a directory standing at
+// either one's hidden link name (which no writer clears) stops the Save before the card
+// file, which takes its place first, is in place, so a reader that finds a new image
+// finds its card file beside it, and the old pair stays together.
+class BlockedLinkName : public FileCommands, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BlockedLinkName, KeepsTheOldPairTogether) {
   const std::vector<uint8_t> old_image(packed_image_bytes, 0x5A);
   const std::vector<uint8_t> old_cards = {'E', 'N', 'D', '\n'};
   write_bytes(dir_ / "a.ccd", old_image);
   write_bytes(dir_ / "a.ccd.hdr", old_cards);
-  std::filesystem::create_directory(dir_ / ".a.ccd.hdr.ccdlink");
+  std::filesystem::create_directory(dir_ / GetParam());
   paint_active_frame(17);
   type_name("a.ccd");
   rig_->keys({'y'});
@@ -232,7 +235,11 @@ TEST_F(FileCommands, ImageIsReplacedOnlyOnceItsCardFileIsInPlace) {
   EXPECT_EQ(alerts(), (std::vector<std::string>{"File exists!\nContinue? y/n", "Disk Full!"}));
   EXPECT_EQ(read_bytes(dir_ / "a.ccd"), old_image);
   EXPECT_EQ(read_bytes(dir_ / "a.ccd.hdr"), old_cards);
+  EXPECT_EQ(dir_.names(), (std::vector<std::string>{GetParam(), "a.ccd", "a.ccd.hdr"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherFile, BlockedLinkName,
+                         ::testing::Values(".a.ccd.hdr.ccdlink", ".a.ccd.ccdlink"));
 
 TEST_F(FileCommands, FailedWriteOfANewFileLeavesNothing) {
   type_name("b.ccd");

@@ -370,6 +370,37 @@ TEST_P(EitherTemporary, ReplacesMakesOrKeepsTheTargetAndLeavesNothingElse) {
   }
 }
 
+// A staged file waits under a hidden name beside its target, which keeps the old
+// contents until commit; a staged file that is discarded leaves nothing behind.
+TEST_P(EitherTemporary, AStagedFileTakesItsPlaceOnlyAtCommit) {
+  ScratchDirectory dir;
+  for (const bool existed : {true, false}) {
+    SCOPED_TRACE(existed);
+    if (existed) write_text(dir / "t", "old");
+    {
+      AtomicFile discarded = file_at(dir / "t");
+      ASSERT_EQ(discarded.create(), CreateStatus::created);
+      put(discarded, "dropped");
+      ASSERT_EQ(discarded.stage(), StageStatus::staged);
+      EXPECT_EQ(dir.names().size(), existed ? 2u : 1u);
+    }
+    EXPECT_EQ(dir.names(), existed ? std::vector<std::string>{"t"} : std::vector<std::string>{});
+    AtomicFile file = file_at(dir / "t");
+    ASSERT_EQ(file.create(), CreateStatus::created);
+    put(file, "new");
+    ASSERT_EQ(file.stage(), StageStatus::staged);
+    ASSERT_EQ(file.stage(), StageStatus::staged);
+    EXPECT_EQ(std::filesystem::exists(dir / "t"), existed);
+    if (existed) {
+      EXPECT_EQ(read_text(dir / "t"), "old");
+    }
+    ASSERT_EQ(file.commit(), ReplaceStatus::replaced);
+    EXPECT_EQ(read_text(dir / "t"), "new");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"t"});
+    std::filesystem::remove(dir / "t");
+  }
+}
+
 // A write that fails for a moment (a disk full until another program frees space, an
 // I/O error) loses what the stream's buffer held; the writes after it go through and
 // the final flush succeeds, but the file has a hole and must not replace the target.
