@@ -398,7 +398,9 @@ bool takes_fact(FrameFacts& facts, const StationCard& row, const std::string& ca
 void take_card(FrameFacts& facts, const std::string& card) {
   const std::string keyword = card_keyword(card);
   if (keyword == "HISTORY") {
-    add_history(facts, trimmed(std::string_view(card).substr(keyword_length)));
+    // A blank HISTORY card, its spaces trimmed, is the keyword alone: no text.
+    add_history(facts,
+                trimmed(std::string_view(card).substr(std::min(card.size(), keyword_length))));
     return;
   }
   const StationCard* row = station_card(keyword);

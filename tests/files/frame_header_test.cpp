@@ -379,6 +379,20 @@ TEST(FrameHeader, BadLinesAreSkippedByNumber) {
   EXPECT_EQ(read.facts.history, std::vector<std::string>{"kept"});
 }
 
+// A HISTORY card without text (as Save writes an empty line of history, or as another
+// program writes a blank one, its spaces kept or trimmed, its line ended by CR LF) reads
+// as an empty line of history.
+TEST(FrameHeader, ABlankHistoryCardIsAnEmptyLineOfHistory) {
+  FrameFacts saved;
+  saved.history = {""};
+  for (const std::string& text : {std::string("HISTORY\n"), std::string("HISTORY\r\n"),
+                                  std::string("HISTORY \n"), header_cards_text(saved)}) {
+    const CardFileRead read = read_header_cards(text);
+    EXPECT_TRUE(read.skipped_lines.empty()) << text;
+    EXPECT_EQ(read.facts.history, std::vector<std::string>{""}) << text;
+  }
+}
+
 TEST(FrameHeader, StructuralKeywordsAreNeverTakenFromACardFile) {
   for (const char* keyword : {"SIMPLE", "BITPIX", "NAXIS", "NAXIS1", "NAXIS2", "BSCALE", "BZERO",
                               "BLANK", "EXTEND", "CDELT1", "CRVAL2", "END"})

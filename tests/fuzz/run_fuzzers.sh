@@ -8,7 +8,8 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-30}
 build=${2:-build-fuzz}
-targets=(fuzz_key_script fuzz_command_line fuzz_packed_image fuzz_unpackraw fuzz_levelspan)
+targets=(fuzz_key_script fuzz_command_line fuzz_packed_image fuzz_card_file fuzz_unpackraw
+  fuzz_levelspan)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCCD_FUZZ=ON \
   -DCCD_WINDOW=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null || exit 1
@@ -20,9 +21,19 @@ findings="$build/findings"
 mkdir -p "$findings"
 
 # Seeds: the project's own key scripts, a command line of every kind of option, a packed
-# image of varied values, its FITS file, and framed inputs that reach the conversion.
-mkdir -p "$work"/{fuzz_key_script,fuzz_command_line,fuzz_packed_image,fuzz_unpackraw,fuzz_levelspan}
+# image of varied values, a card file as a Save writes it, its FITS file, and framed
+# inputs that reach the conversion.
+mkdir -p "$work"/{fuzz_key_script,fuzz_command_line,fuzz_packed_image,fuzz_card_file,fuzz_unpackraw,fuzz_levelspan}
 cp tests/scripts/*.keys docs/*.keys "$work/fuzz_key_script/"
+cat >"$work/fuzz_card_file/saved.hdr" <<'CARDS'
+EXPTIME =                30.50 / exposure time in seconds
+DATE-OBS= '2000-01-01T00:00:06.357' / UTC start of exposure
+IMAGETYP= 'LIGHT   '           / frame type
+OBJECT  = 'M 42    '           / object
+COOLTIME=                 12.5 / minutes since the cooler went on
+HISTORY LIGHT 30.50 s read from the chip
+HISTORY dark (frame 4) subtracted
+CARDS
 printf '%s\0' --headless --clock=virtual --keys=run.keys --screenshot=s.png -c -lm42.ccd -p3 \
   -x --sim-scene=flat --sim-seed=7 -- --board=ports >"$work/fuzz_command_line/every_kind"
 python3 - "$work" <<'PY'
@@ -41,6 +52,7 @@ declare -A options=(
   [fuzz_key_script]="-dict=tests/fuzz/key_script.dict -max_len=4096"
   [fuzz_command_line]="-dict=tests/fuzz/command_line.dict -max_len=2048"
   [fuzz_packed_image]="-max_len=50000"
+  [fuzz_card_file]="-dict=tests/fuzz/card_file.dict -max_len=8192"
   [fuzz_unpackraw]="-max_len=50000"
   [fuzz_levelspan]="-dict=tools/levelspan/fuzz_levelspan.dict -max_len=70000"
 )
