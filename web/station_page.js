@@ -300,7 +300,6 @@
   function mountImages(Module) {
     const FS = Module.FS;
     files.module = Module;
-    watchStorageFailures();
     FS.mkdir(imageDirectory);
     writeBackOwnChangesOnly(FS.filesystems.IDBFS);
     FS.mount(FS.filesystems.IDBFS, {}, imageDirectory);
@@ -338,14 +337,39 @@
       for (const path of files.stored.keys()) {
         if (!(path in source.entries) && path in target.entries) removed.entries[path] = target.entries[path];
       }
-      return reconcile(changed, removed, (error) => {
+      return calledBackOnAbort(target.db, callback, (calledBack) => reconcile(changed, removed, (error) => {
         if (!error) {
           for (const [path, entry] of Object.entries(changed.entries)) files.stored.set(path, time(entry));
           for (const path of [...files.stored.keys()]) if (!(path in source.entries)) files.stored.delete(path);
         }
-        callback(error);
-      });
+        calledBack(error);
+      }));
     };
+  }
+
+  // A transaction the browser refuses as it commits (the storage is full) aborts with no
+  // request failing, and the storage layer then never calls its save back: neither the
+  // page's own nor the one a station's fsync waits for (a Save syncs each file), which
+  // would leave the station waiting for ever. So the transaction that save makes on db
+  // calls the save back, as failed, when it aborts; callback is called once in all.
+  function calledBackOnAbort(db, callback, save) {
+    let calledBack = false;
+    const once = (error) => {
+      if (calledBack) return;
+      calledBack = true;
+      callback(error);
+    };
+    const transaction = db.transaction;
+    db.transaction = function () {
+      const made = transaction.apply(this, arguments);
+      made.addEventListener('abort', () => once(made.error || new Error('abort')));
+      return made;
+    };
+    try {
+      return save(once);
+    } finally {
+      delete db.transaction; // the database's own method again
+    }
   }
 
   // Every change of the directory's files (a file written and closed, renamed into
@@ -407,22 +431,6 @@
       files.syncAgain = false;
       sync();
     }
-  }
-
-  // The storage layer calls a save back only when its transaction completes: one that
-  // aborts (the browser's storage is full) or fails would leave the save under way for
-  // ever, and nothing saved after it. Every transaction of the page's storage therefore
-  // ends the save under way as failed when it does not complete.
-  function watchStorageFailures() {
-    if (typeof IDBDatabase === 'undefined') return;
-    const transaction = IDBDatabase.prototype.transaction;
-    IDBDatabase.prototype.transaction = function () {
-      const made = transaction.apply(this, arguments);
-      const failed = () => endSync(files.syncRound, made.error || new Error('abort'));
-      made.addEventListener('abort', failed);
-      made.addEventListener('error', failed);
-      return made;
-    };
   }
 
   function listedNames(FS) {

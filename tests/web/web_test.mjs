@@ -186,6 +186,31 @@ describe('a scripted session and its files', () => {
     await page.close();
   });
 
+  // A storage whose quota is used up refuses a transaction as it commits, with no
+  // request failing; so does the store here, for the files of full.ccd. The Save's
+  // fsync, which waits for the storage, comes back all the same: the station goes on,
+  // the image is listed, and the page says that it was not saved.
+  test('a Save that the storage refuses as it commits ends, and the station goes on', async () => {
+    const page = await chromium.browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (value, key) {
+        const request = put.apply(this, arguments);
+        if (String(key).includes('full.ccd')) request.addEventListener('success', () => this.transaction.abort());
+        return request;
+      };
+    });
+    await page.goto(pageUrl(site.url, '--clock=virtual'));
+    await settled(page);
+    await typeKeys(page, [...toSaveLoad, 'Enter', { text: 'full.ccd' }, 'Enter']);
+    await page.waitForSelector('a[download="full.ccd"]');
+    await page.waitForFunction(
+      () => document.getElementById('files-note').textContent.includes('could not be saved'),
+      { timeout: 15000 });
+    assert.equal(await page.evaluate(() => window.ccdPage.state), 'running');
+    await page.close();
+  });
+
   test('an upload with a hidden name is refused with a message', async () => {
     const upload = path.join(scratchDirectory(), '.hidden.ccd');
     writeFileSync(upload, 'x');
