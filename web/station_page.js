@@ -35,6 +35,8 @@
       syncFailed: 'The files could not be saved in the browser\'s storage.',
       noFits: 'no FITS: not a packed image',
       commandTooLong: `The command line is too long: at most ${commandWordsMax} words and ${commandBytesMax / 1024} KiB.`,
+      replacesStored: (names) => `This page's address starts the station with a command line that writes over ${names.join(', ')} in the image directory. Start it and replace ${names.length > 1 ? 'them' : 'it'}?`,
+      notStarted: 'The station was not started, and the files its command line would have written over are kept.',
     },
     pt: {
       loading: 'Carregando a estação…',
@@ -56,6 +58,8 @@
       syncFailed: 'Não foi possível gravar os arquivos no armazenamento do navegador.',
       noFits: 'sem FITS: não é imagem compactada',
       commandTooLong: `A linha de comando é longa demais: no máximo ${commandWordsMax} palavras e ${commandBytesMax / 1024} KiB.`,
+      replacesStored: (names) => `O endereço desta página inicia a estação com uma linha de comando que grava sobre ${names.join(', ')} no diretório de imagens. Iniciar e substituir?`,
+      notStarted: 'A estação não foi iniciada, e os arquivos sobre os quais sua linha de comando gravaria estão mantidos.',
     },
   };
   const text = texts[document.documentElement.lang] || texts.en;
@@ -577,6 +581,22 @@
     return words;
   }
 
+  // The files kept in the page's storage that the command line's outputs would write
+  // over. Anyone can hand a user a link with any command line, so a run that would
+  // replace a kept file (an image named as a transcript, say) starts only once the user
+  // agrees.
+  const outputOption = /^--(?:screenshot|frame-store|transcript|port-trace|guide-log|record)=(.+)$/;
+  function keptFilesWrittenOver(FS, words) {
+    const names = [];
+    for (const word of words) {
+      const match = outputOption.exec(word);
+      if (!match) continue;
+      const found = FS.analyzePath(match[1].startsWith('/') ? match[1] : directoryPath(match[1]));
+      if (found.exists && found.object && FS.isFile(found.object.mode)) names.push(match[1]);
+    }
+    return names;
+  }
+
   // Only the image directory is kept in the storage and listed: a file saved in another
   // folder of the page's file system ("Image Filepath" /tmp/, say) would be lost with the
   // page. Those folders are made read-only, so that a save there fails as a save to a
@@ -604,6 +624,11 @@
       const words = commandLine();
       if (!words) {
         fail(text.commandTooLong);
+        return;
+      }
+      const writtenOver = keptFilesWrittenOver(Module.FS, words);
+      if (writtenOver.length > 0 && !window.confirm(text.replacesStored(writtenOver))) {
+        fail(text.notStarted);
         return;
       }
       page.state = 'running';

@@ -344,6 +344,40 @@ describe('the run', () => {
     assert.equal(screenDifference(screen, readPng(path.join(folder, 'exit.png'))), '');
   });
 
+  // Anyone can hand a user a link whose command line names a kept file as an output (a
+  // transcript over an image, say): the page asks first, and keeps the file unless the
+  // user agrees. An output that is not there yet is not asked about.
+  test('a command line that would write over a kept file runs only once the user agrees', async () => {
+    const upload = path.join(scratchDirectory(), 'kept.ccd');
+    writeFileSync(upload, 'the night\'s image');
+    const first = await openPage();
+    await uploadFile(first, upload);
+    await first.close();
+    const kept = () => window.Module.FS.readFile('/images/kept.ccd', { encoding: 'utf8' });
+    for (const agrees of [false, true]) {
+      const page = await chromium.browser.newPage();
+      const asked = [];
+      page.on('dialog', (dialog) => {
+        asked.push(dialog.message());
+        return agrees ? dialog.accept() : dialog.dismiss();
+      });
+      await page.goto(pageUrl(site.url, '--clock=virtual --transcript=kept.ccd --record=new.keys'));
+      if (agrees) {
+        await settled(page);
+        await typeKeys(page, ['Alt-X']);
+        await page.waitForFunction(() => window.ccdPage.state === 'ended');
+        assert.match(await page.evaluate(kept), /Press ALT-X/);
+      } else {
+        await page.waitForFunction(() => window.ccdPage.state === 'failed');
+        assert.match(await page.$eval('#status', (e) => e.textContent), /not started/);
+        assert.equal(await page.evaluate(kept), 'the night\'s image');
+      }
+      assert.equal(asked.length, 1);
+      assert.match(asked[0], /writes over kept\.ccd in the image directory/);
+      await page.close();
+    }
+  });
+
   // A save to another folder of the page's file system would be lost with the page:
   // it fails as a save to a folder one may not write to does.
   test('a save outside the image directory says Disk Full!', async () => {
