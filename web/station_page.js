@@ -311,11 +311,29 @@
     Module.addRunDependency('images');
     FS.syncfs(true, (error) => {
       if (error) noteFiles(text.noStorage);
+      removeLeftTemporaries(FS);
       watchWrites(FS); // from here on: what the storage gave is not written back
       // Uploads wait for this: before it, a file put in would not be kept.
       element('upload').disabled = false;
       Module.removeRunDependency('images');
     });
+  }
+
+  // A page closed while the station wrote a file (a transcript, a port trace, a Save)
+  // or while an upload went in leaves that file's temporary in the storage, hidden from
+  // the list and taking up room for good. Before the station starts, the temporaries the
+  // station and the uploads make (.NAME.XXXXXX, .NAME.ccdlink, .upload.part) are removed;
+  // the next save removes them from the storage too. A page that is writing one at this
+  // moment keeps its own copy and saves it again.
+  const leftTemporary = /^(\..+\.[A-Za-z0-9]{6}|\..+\.ccdlink|\.upload\.part)$/;
+  function removeLeftTemporaries(FS) {
+    let removed = false;
+    for (const name of FS.readdir(imageDirectory)) {
+      if (!leftTemporary.test(name) || !FS.isFile(FS.stat(directoryPath(name)).mode)) continue;
+      FS.unlink(directoryPath(name));
+      removed = true;
+    }
+    if (removed) queueSync(false);
   }
 
   // Every page of the station open in this browser (the English one, the Portuguese one,

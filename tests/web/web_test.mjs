@@ -378,6 +378,45 @@ describe('the run', () => {
     }
   });
 
+  // A page closed in the middle of a write leaves the write's temporary in the storage,
+  // unlisted; the next page removes it, from its directory and from the storage. A
+  // hidden file that is no temporary stays.
+  test('temporaries a closed page left in the storage are removed by the next one', async () => {
+    const storedNames = () => new Promise((resolve, reject) => {
+      const opened = indexedDB.open('/images');
+      opened.onerror = () => reject(opened.error);
+      opened.onsuccess = () => {
+        const keys = opened.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+        keys.onsuccess = () => {
+          opened.result.close();
+          resolve(keys.result.map((key) => key.replace('/images/', '')).sort());
+        };
+      };
+    });
+    const left = ['.m42.ccd.Ab12Cd', '.m42.ccd.ccdlink', '.upload.part'];
+    const closed = await openPage();
+    await closed.evaluate(`window.storedNames = ${storedNames}`);
+    await closed.evaluate((names) => {
+      for (const name of [...names, '.hidden.ccd']) window.Module.FS.writeFile(`/images/${name}`, 'part');
+    }, left);
+    await closed.waitForFunction(async (names) => {
+      const stored = await window.storedNames();
+      return names.every((name) => stored.includes(name));
+    }, {}, left);
+    await closed.close();
+    const next = await openPage();
+    await next.evaluate(`window.storedNames = ${storedNames}`);
+    await next.waitForFunction(async (names) => {
+      const stored = await window.storedNames();
+      return names.every((name) => !stored.includes(name));
+    }, {}, left);
+    const stored = await next.evaluate(storedNames);
+    const kept = await next.evaluate(() => window.Module.FS.readdir('/images'));
+    for (const name of left) assert.ok(!kept.includes(name), name);
+    assert.ok(kept.includes('.hidden.ccd') && stored.includes('.hidden.ccd'));
+    await next.close();
+  });
+
   // A save to another folder of the page's file system would be lost with the page:
   // it fails as a save to a folder one may not write to does.
   test('a save outside the image directory says Disk Full!', async () => {
