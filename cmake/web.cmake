@@ -25,7 +25,10 @@ list(APPEND CCD_WEB_SOURCES ${CMAKE_SOURCE_DIR}/tools/unpackraw/unpackraw.cpp
 # Asyncify lets the station's blocking waits yield to the browser; the station ends a run
 # by a C++ exception, so exceptions are caught (JavaScript-based, which Asyncify unwinds
 # through). web_charconv.h completes the C++ library of Debian's emscripten.
-set(CCD_WEB_COMPILE_OPTIONS -fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/host/web_charconv.h")
+# The header's path is quoted inside SHELL: so that a source folder whose path has a space
+# stays one argument.
+set(CCD_WEB_COMPILE_OPTIONS -fexceptions
+    "SHELL:-include \"${CMAKE_SOURCE_DIR}/host/web_charconv.h\"")
 set(CCD_WEB_LINK_OPTIONS
     -fexceptions
     -sASYNCIFY=1
