@@ -6,8 +6,10 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
   libbenchmark-dev hershey-fonts-data console-setup-linux clang clang-format libclang-rt-14-dev
   python3 python3-astropy fitsverify libcfitsio-bin hyperfine strace xvfb xauth xdotool
-  x11-xkb-utils xkb-data imagemagick gnuplot-nox emscripten chromium)
-# Node.js and npm from elsewhere (a newer Node.js brings its own npm) are kept.
+  x11-xkb-utils xkb-data imagemagick gnuplot-nox emscripten chromium chromium-sandbox)
+# chromium-sandbox lets Chromium run as an ordinary user where user namespaces are
+# blocked (a container, a chroot). Node.js and npm from elsewhere (a newer Node.js brings
+# its own npm) are kept.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 if [ $# -gt 0 ]; then packages=("$@"); fi

@@ -3,7 +3,7 @@
 # size, time to the main menu, focus-loop passes per second.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./deps.sh chromium
+./deps.sh chromium chromium-sandbox
 ./web.sh --build
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 NODE_PATH="$PWD/tests/web/node_modules" node bench/web_measure.mjs

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 for program in ccdstation ccdstation_pt unpackraw; do
   [ -x "$build/$program" ] || { echo "FAIL: $build/$program is missing"; exit 1; }
 done
-./deps.sh chromium >/dev/null || { echo "FAIL: chromium could not be installed"; exit 1; }
+./deps.sh chromium chromium-sandbox >/dev/null || { echo "FAIL: chromium could not be installed"; exit 1; }
 need_tools node npm
 ./web.sh --build || { echo "FAIL: the page did not build"; exit 1; }
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error) ||
