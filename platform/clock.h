@@ -62,7 +62,8 @@ class RealClock final : public Clock {
  private:
   int64_t start_ns_ = 0;
   SystemUtc system_utc_;
-  bool exact_wakeups_ = false;
+  // The waiting thread's timer slack is set (Linux only; unused elsewhere).
+  [[maybe_unused]] bool exact_wakeups_ = false;
 };
 
 }  // namespace ccd
