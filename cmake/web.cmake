@@ -43,6 +43,7 @@ set(CCD_WEB_LINK_OPTIONS
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ccd_web_set_file_mask,_ccd_web_unpack_to_fits
     -sEXPORTED_RUNTIME_METHODS=FS,callMain,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency
     -lidbfs.js
+    --js-library=${CMAKE_SOURCE_DIR}/web/sync_library.js
     --post-js=${CMAKE_SOURCE_DIR}/web/module_post.js)
 
 add_library(ccdweb STATIC ${CCD_WEB_SOURCES} ${CCD_FONT_SOURCES})
@@ -58,7 +59,7 @@ function(ccd_web_page name language folder)
   target_link_options(${name} PRIVATE ${CCD_WEB_LINK_OPTIONS})
   set_target_properties(${name} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY
                                            ${CCD_SITE_DIR}/${folder}
-                        LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/module_post.js)
+                        LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/module_post.js;${CMAKE_SOURCE_DIR}/web/sync_library.js")
   string(TOLOWER ${language} CCD_PAGE_LANGUAGE)
   # What the page says before its script runs, or when scripts are switched off.
   if(language STREQUAL "PT")

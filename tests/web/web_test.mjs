@@ -188,9 +188,10 @@ describe('a scripted session and its files', () => {
 
   // A storage whose quota is used up refuses a transaction as it commits, with no
   // request failing; so does the store here, for the files of full.ccd. The Save's
-  // fsync, which waits for the storage, comes back all the same: the station goes on,
-  // the image is listed, and the page says that it was not saved.
-  test('a Save that the storage refuses as it commits ends, and the station goes on', async () => {
+  // fsync, which waits for the storage, comes back as failed: the station says
+  // "Disk Full!" and goes on, nothing of full.ccd is listed, and the page says that the
+  // files were not saved.
+  test('a Save that the storage refuses as it commits is Disk Full!, and the station goes on', async () => {
     const page = await chromium.browser.newPage();
     await page.evaluateOnNewDocument(() => {
       const put = IDBObjectStore.prototype.put;
@@ -200,14 +201,17 @@ describe('a scripted session and its files', () => {
         return request;
       };
     });
-    await page.goto(pageUrl(site.url, '--clock=virtual'));
+    await page.goto(pageUrl(site.url, '--clock=virtual --transcript=refused.txt'));
     await settled(page);
     await typeKeys(page, [...toSaveLoad, 'Enter', { text: 'full.ccd' }, 'Enter']);
-    await page.waitForSelector('a[download="full.ccd"]');
     await page.waitForFunction(
       () => document.getElementById('files-note').textContent.includes('could not be saved'),
       { timeout: 15000 });
     assert.equal(await page.evaluate(() => window.ccdPage.state), 'running');
+    await typeKeys(page, ['Space', 'Alt-X']);
+    await page.waitForSelector('a[download="refused.txt"]');
+    assert.match((await download(page, 'refused.txt')).toString(), /Disk Full!/);
+    assert.equal(await page.$('a[download="full.ccd"]'), null);
     await page.close();
   });
 
