@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -220,7 +221,16 @@ int link_descriptor(int fd, const std::string& path) {
 
 // Targets whose names share their first 246 bytes share this name too; the lock on it
 // makes them take turns.
-std::string link_name_of(const std::string& target) { return hidden_name_of(target, ".ccdlink"); }
+constexpr std::string_view link_suffix = ".ccdlink";
+std::string link_name_of(const std::string& target) {
+  return hidden_name_of(target, std::string(link_suffix));
+}
+
+// Whether the target's hidden link name is its own: a longer name is cut to fit, and
+// shares the cut name with every target whose name begins as its does.
+bool has_own_link_name(const std::string& target) {
+  return name_of(target).size() <= NAME_MAX - 1 - link_suffix.size();
+}
 
 enum class LinkName { cleared, held };
 
@@ -499,7 +509,11 @@ StageStatus AtomicFile::stage() {
   if (!stream_ || temporary_ == Temporary::through || !flushed_and_synced(stream_)) {
     return StageStatus::failed;
   }
+  synced_at_ = std::ftell(stream_);
   if (temporary_ == Temporary::unnamed) {
+    // Two files staged at once under one shared link name would wait for each other:
+    // a file without a link name of its own is only synced, and commit() links it in.
+    if (!has_own_link_name(resolved_target_)) return StageStatus::staged;
     const std::optional<std::string> link = link_hidden(::fileno(stream_), resolved_target_);
     if (!link) return StageStatus::failed;
     temp_path_ = *link;

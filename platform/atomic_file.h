@@ -66,9 +66,10 @@ class AtomicFile {
   // Does all that commit() does but the last rename: flushes and syncs the file as
   // sync() does, and gives it a hidden name beside the target. A writer of several
   // files that belong together stages them all before any of them replaces its old
-  // file, so that once the first is in place nothing can fail but a rename. Files staged
-  // at once need names that differ in their first 246 bytes (they would share their
-  // hidden name). Nothing is to be written after it. Optional: commit() does it all.
+  // file, so that once the first is in place nothing can fail but a rename. A name of
+  // more than 246 bytes, whose hidden name it would share with others, is only synced
+  // and is given its hidden name at commit(). Nothing is to be written after it.
+  // Optional: commit() does it all.
   StageStatus stage();
   // Flushes, syncs and closes the stream, then puts it in the target's place (for a
   // target written through: flushes and closes it). Fails, keeping the target as it was,

@@ -401,6 +401,24 @@ TEST_P(EitherTemporary, AStagedFileTakesItsPlaceOnlyAtCommit) {
   }
 }
 
+// Two files staged at once whose names share their first 246 bytes would share one
+// hidden link name too: both still take their places.
+TEST_P(EitherTemporary, FilesStagedAtOnceWhoseHiddenNamesWouldMeetBothTakeTheirPlace) {
+  ScratchDirectory dir;
+  const std::string shared(247, 'n');
+  AtomicFile first = file_at(dir / (shared + "a"));
+  AtomicFile second = file_at(dir / (shared + "b"));
+  for (AtomicFile* file : {&first, &second}) {
+    ASSERT_EQ(file->create(), CreateStatus::created);
+    put(*file, "new");
+  }
+  ASSERT_EQ(first.stage(), StageStatus::staged);
+  ASSERT_EQ(second.stage(), StageStatus::staged);
+  ASSERT_EQ(first.commit(), ReplaceStatus::replaced);
+  ASSERT_EQ(second.commit(), ReplaceStatus::replaced);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{shared + "a", shared + "b"}));
+}
+
 // A write that fails for a moment (a disk full until another program frees space, an
 // I/O error) loses what the stream's buffer held; the writes after it go through and
 // the final flush succeeds, but the file has a hole and must not replace the target.
