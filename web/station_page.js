@@ -319,20 +319,61 @@
     });
   }
 
-  // A page closed while the station wrote a file (a transcript, a port trace, a Save)
-  // or while an upload went in leaves that file's temporary in the storage, hidden from
-  // the list and taking up room for good. Before the station starts, the temporaries the
-  // station and the uploads make (.NAME.XXXXXX, .NAME.ccdlink, .upload.part) are removed;
-  // the next save removes them from the storage too. A page that is writing one at this
-  // moment keeps its own copy and saves it again.
-  const leftTemporary = /^(\..+\.[A-Za-z0-9]{6}|\..+\.ccdlink|\.upload\.part)$/;
+  // A page closed while the station wrote a file through a temporary (a transcript, a
+  // port trace, a Save) or while an upload went in leaves the temporary in the storage,
+  // hidden from the list and taking up room for good. The pages keep the names of the
+  // temporaries under way (the files the station makes with O_CREAT | O_EXCL, and an
+  // upload's part file) in the browser's local storage, and the next page removes those
+  // left, before its station starts. A saved file is never among them, whatever its
+  // name: it gets its name by a rename, and a rename ends the temporary. A page that is
+  // writing one at that moment keeps its own copy and saves it again.
+  const temporariesKey = 'ccdstation temporaries under way';
+  const createExclusive = 0o300; // O_CREAT | O_EXCL
+
+  function normalPath(path) {
+    const parts = [];
+    for (const part of path.split('/')) {
+      if (part === '..') parts.pop();
+      else if (part !== '' && part !== '.') parts.push(part);
+    }
+    return '/' + parts.join('/');
+  }
+
+  function temporariesUnderWay() {
+    try {
+      return new Set(JSON.parse(window.localStorage.getItem(temporariesKey) || '[]'));
+    } catch (error) {
+      return new Set(); // no local storage (a private window): nothing to remove later
+    }
+  }
+
+  function keepTemporariesUnderWay(names) {
+    try {
+      if (names.size > 0) window.localStorage.setItem(temporariesKey, JSON.stringify([...names]));
+      else window.localStorage.removeItem(temporariesKey);
+    } catch (error) { /* no local storage: nothing to remove later */ }
+  }
+
+  function temporaryBegun(path) {
+    const names = temporariesUnderWay();
+    names.add(normalPath(path));
+    keepTemporariesUnderWay(names);
+  }
+
+  function temporaryEnded(path) {
+    const names = temporariesUnderWay();
+    if (names.delete(normalPath(path))) keepTemporariesUnderWay(names);
+  }
+
   function removeLeftTemporaries(FS) {
     let removed = false;
-    for (const name of FS.readdir(imageDirectory)) {
-      if (!leftTemporary.test(name) || !FS.isFile(FS.stat(directoryPath(name)).mode)) continue;
-      FS.unlink(directoryPath(name));
+    for (const path of temporariesUnderWay()) {
+      const found = FS.analyzePath(path);
+      if (!inDirectory(path) || !found.exists || !FS.isFile(found.object.mode)) continue;
+      FS.unlink(path);
       removed = true;
     }
+    keepTemporariesUnderWay(new Set());
     if (removed) queueSync(false);
   }
 
@@ -408,6 +449,13 @@
       if (written) queueSync();
       return result;
     };
+    const open = FS.open;
+    FS.open = function (path, flags) {
+      const stream = open.apply(FS, arguments);
+      const exclusive = typeof flags === 'number' && (flags & createExclusive) === createExclusive;
+      if (exclusive && inDirectory(stream.path)) temporaryBegun(stream.path);
+      return stream;
+    };
     const write = FS.write;
     FS.write = function (stream) {
       const result = write.apply(FS, arguments);
@@ -416,8 +464,9 @@
     };
     for (const name of ['rename', 'unlink']) {
       const original = FS[name];
-      FS[name] = function () {
+      FS[name] = function (path) {
         const result = original.apply(FS, arguments);
+        if (typeof path === 'string') temporaryEnded(path);
         if ([...arguments].some(inDirectory)) queueSync();
         return result;
       };
@@ -576,6 +625,7 @@
       }
       const temporary = directoryPath('.upload.part');
       try {
+        temporaryBegun(temporary);
         FS.writeFile(temporary, new Uint8Array(await file.arrayBuffer()));
         FS.rename(temporary, directoryPath(file.name));
         noteFiles(text.uploaded(file.name));
@@ -604,15 +654,17 @@
   // replace a kept file (an image named as a transcript, say) starts only once the user
   // agrees.
   const outputOption = /^--(?:screenshot|frame-store|transcript|port-trace|guide-log|record)=(.+)$/;
+  // Words after "--" go to the station as they stand and name no output.
   function keptFilesWrittenOver(FS, words) {
-    const names = [];
+    const names = new Set();
     for (const word of words) {
+      if (word === '--') break;
       const match = outputOption.exec(word);
       if (!match) continue;
       const found = FS.analyzePath(match[1].startsWith('/') ? match[1] : directoryPath(match[1]));
-      if (found.exists && found.object && FS.isFile(found.object.mode)) names.push(match[1]);
+      if (found.exists && found.object && FS.isFile(found.object.mode)) names.add(match[1]);
     }
-    return names;
+    return [...names];
   }
 
   // Only the image directory is kept in the storage and listed: a file saved in another

@@ -350,7 +350,8 @@ describe('the run', () => {
 
   // Anyone can hand a user a link whose command line names a kept file as an output (a
   // transcript over an image, say): the page asks first, and keeps the file unless the
-  // user agrees. An output that is not there yet is not asked about.
+  // user agrees. A file named twice is asked about once; an output that is not there
+  // yet, or a word after "--", is not asked about.
   test('a command line that would write over a kept file runs only once the user agrees', async () => {
     const upload = path.join(scratchDirectory(), 'kept.ccd');
     writeFileSync(upload, 'the night\'s image');
@@ -365,26 +366,27 @@ describe('the run', () => {
         asked.push(dialog.message());
         return agrees ? dialog.accept() : dialog.dismiss();
       });
-      await page.goto(pageUrl(site.url, '--clock=virtual --transcript=kept.ccd --record=new.keys'));
+      await page.goto(pageUrl(site.url,
+        '--clock=virtual --transcript=kept.ccd --port-trace=kept.ccd --record=new.keys -- --guide-log=kept.ccd'));
       if (agrees) {
         await settled(page);
         await typeKeys(page, ['Alt-X']);
         await page.waitForFunction(() => window.ccdPage.state === 'ended');
-        assert.match(await page.evaluate(kept), /Press ALT-X/);
+        assert.notEqual(await page.evaluate(kept), 'the night\'s image');
       } else {
         await page.waitForFunction(() => window.ccdPage.state === 'failed');
         assert.match(await page.$eval('#status', (e) => e.textContent), /not started/);
         assert.equal(await page.evaluate(kept), 'the night\'s image');
       }
       assert.equal(asked.length, 1);
-      assert.match(asked[0], /writes over kept\.ccd in the image directory/);
+      assert.match(asked[0], /writes over kept\.ccd in the image directory\. Start it and replace it\?/);
       await page.close();
     }
   });
 
   // A page closed in the middle of a write leaves the write's temporary in the storage,
   // unlisted; the next page removes it, from its directory and from the storage. A
-  // hidden file that is no temporary stays.
+  // saved file stays, even one whose hidden name looks like a temporary's.
   test('temporaries a closed page left in the storage are removed by the next one', async () => {
     const storedNames = () => new Promise((resolve, reject) => {
       const opened = indexedDB.open('/images');
@@ -397,16 +399,28 @@ describe('the run', () => {
         };
       };
     });
-    const left = ['.m42.ccd.Ab12Cd', '.m42.ccd.ccdlink', '.upload.part'];
+    const left = ['.m42.ccd.Ab12Cd', '.m42.ccd.hdr.Xy34Zw'];
+    const saved = ['.dark.master', 'dark.ccd'];
     const closed = await openPage();
     await closed.evaluate(`window.storedNames = ${storedNames}`);
-    await closed.evaluate((names) => {
-      for (const name of [...names, '.hidden.ccd']) window.Module.FS.writeFile(`/images/${name}`, 'part');
-    }, left);
+    await closed.evaluate((left, saved) => {
+      const FS = window.Module.FS;
+      const exclusive = 0o301; // O_WRONLY | O_CREAT | O_EXCL, as the station makes them
+      const write = (name) => {
+        const stream = FS.open(`/images/${name}`, exclusive, 0o666);
+        FS.write(stream, new Uint8Array([1, 2, 3]), 0, 3);
+        FS.close(stream);
+      };
+      for (const name of left) write(name);
+      for (const name of saved) {
+        write(`${name}.Qr56St`);
+        FS.rename(`/images/${name}.Qr56St`, `/images/${name}`);
+      }
+    }, left, saved);
     await closed.waitForFunction(async (names) => {
       const stored = await window.storedNames();
       return names.every((name) => stored.includes(name));
-    }, {}, left);
+    }, {}, [...left, ...saved]);
     await closed.close();
     const next = await openPage();
     await next.evaluate(`window.storedNames = ${storedNames}`);
@@ -417,7 +431,7 @@ describe('the run', () => {
     const stored = await next.evaluate(storedNames);
     const kept = await next.evaluate(() => window.Module.FS.readdir('/images'));
     for (const name of left) assert.ok(!kept.includes(name), name);
-    assert.ok(kept.includes('.hidden.ccd') && stored.includes('.hidden.ccd'));
+    for (const name of saved) assert.ok(kept.includes(name) && stored.includes(name), name);
     await next.close();
   });
 
