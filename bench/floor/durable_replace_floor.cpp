@@ -30,6 +30,7 @@ bool replace_durably(const std::string& target) {
   if (file < 0) return false;
   const std::string link = folder + "/.floor_link";
   const std::string descriptor = "/proc/self/fd/" + std::to_string(file);
+  ::unlink(link.c_str());  // left by a run that was killed between its link and rename
   const bool placed =
       ::write(file, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size()) &&
       ::fsync(file) == 0 &&
