@@ -466,7 +466,7 @@
       const original = FS[name];
       FS[name] = function (path) {
         const result = original.apply(FS, arguments);
-        if (typeof path === 'string') temporaryEnded(path);
+        if (typeof path === 'string') temporaryEnded(path.startsWith('/') ? path : FS.cwd() + '/' + path);
         if ([...arguments].some(inDirectory)) queueSync();
         return result;
       };

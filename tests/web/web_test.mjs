@@ -401,7 +401,12 @@ describe('the run', () => {
     });
     const left = ['.m42.ccd.Ab12Cd', '.m42.ccd.hdr.Xy34Zw'];
     const saved = ['.dark.master', 'dark.ccd'];
-    const closed = await openPage();
+    const closed = await openPage('--clock=virtual');
+    // A Save's own temporaries end with its renames (the station names them relative to
+    // the directory), and nothing is left to remove.
+    await typeKeys(closed, [...toSaveLoad, 'Enter', { text: 'real.ccd' }, 'Enter']);
+    await closed.waitForSelector('a[download="real.ccd"]');
+    assert.equal(await closed.evaluate(() => localStorage.getItem('ccdstation temporaries under way')), null);
     await closed.evaluate(`window.storedNames = ${storedNames}`);
     await closed.evaluate((left, saved) => {
       const FS = window.Module.FS;
