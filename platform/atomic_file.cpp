@@ -162,6 +162,13 @@ void sync_directory(const std::string& directory) {
   ::close(fd);
 }
 
+// A write that failed on the way (a disk full for a moment, an I/O error) lost what the
+// stream's buffer held then, though the writes after it may have gone through: the
+// stream's error flag says so, and the file is not whole.
+bool flushed_whole(std::FILE* stream) {
+  return std::fflush(stream) == 0 && std::ferror(stream) == 0;
+}
+
 // The name under which the kernel lets an open file be linked again.
 std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
@@ -495,9 +502,9 @@ CreateStatus AtomicFile::open_temporary(const std::string& target) {
 SyncStatus AtomicFile::sync() {
   if (!stream_) return SyncStatus::failed;
   synced_at_ = -1;
-  if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) return SyncStatus::failed;
-  if (temporary_ != Temporary::through && ::fsync(::fileno(stream_)) != 0)
-    return SyncStatus::failed;
+  const bool done =
+      temporary_ == Temporary::through ? flushed_whole(stream_) : flushed_and_synced(stream_);
+  if (!done) return SyncStatus::failed;
   synced_at_ = std::ftell(stream_);
   return SyncStatus::synced;
 }
@@ -538,14 +545,11 @@ ReplaceStatus AtomicFile::commit() {
   return ReplaceStatus::replaced;
 }
 
-// A write that failed on the way (a disk full for a moment, an I/O error) lost what the
-// stream's buffer held then, though the writes after it may have gone through: the
-// stream's error flag says so, and the file is not whole. A file that sync() made
-// durable is not synced again, so that nothing but putting it in place can fail once a
-// group's first file is in place; one that was written on after sync() (its stream has
-// moved) is.
+// A file that sync() made durable is not synced again, so that nothing but putting it
+// in place can fail once a group's first file is in place; one that was written on
+// after sync() (its stream has moved) is.
 bool AtomicFile::flushed_and_synced(std::FILE* stream) const {
-  if (std::fflush(stream) != 0 || std::ferror(stream) != 0) return false;
+  if (!flushed_whole(stream)) return false;
   const bool unchanged = synced_at_ >= 0 && std::ftell(stream) == synced_at_;
   return unchanged || ::fsync(::fileno(stream)) == 0;
 }
@@ -563,7 +567,7 @@ ReplaceStatus AtomicFile::rename_staged() {
 ReplaceStatus AtomicFile::put_in_place() {
   std::FILE* stream = std::exchange(stream_, nullptr);
   if (temporary_ == Temporary::through) {
-    const bool flushed = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+    const bool flushed = flushed_whole(stream);
     return std::fclose(stream) == 0 && flushed ? ReplaceStatus::replaced : ReplaceStatus::failed;
   }
   const bool synced = flushed_and_synced(stream);

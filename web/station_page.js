@@ -330,8 +330,11 @@
   const temporariesKey = 'ccdstation temporaries under way';
   const createExclusive = 0o300; // O_CREAT | O_EXCL
 
-  function normalPath(path) {
+  // A path as the station names it (relative to the directory it works in, or not) as
+  // one absolute path, to compare with the paths the file system gives.
+  function absolutePath(FS, path) {
     const parts = [];
+    if (!path.startsWith('/')) path = FS.cwd() + '/' + path;
     for (const part of path.split('/')) {
       if (part === '..') parts.pop();
       else if (part !== '' && part !== '.') parts.push(part);
@@ -356,13 +359,13 @@
 
   function temporaryBegun(path) {
     const names = temporariesUnderWay();
-    names.add(normalPath(path));
+    names.add(path);
     keepTemporariesUnderWay(names);
   }
 
   function temporaryEnded(path) {
     const names = temporariesUnderWay();
-    if (names.delete(normalPath(path))) keepTemporariesUnderWay(names);
+    if (names.delete(path)) keepTemporariesUnderWay(names);
   }
 
   function removeLeftTemporaries(FS) {
@@ -453,7 +456,7 @@
     FS.open = function (path, flags) {
       const stream = open.apply(FS, arguments);
       const exclusive = typeof flags === 'number' && (flags & createExclusive) === createExclusive;
-      if (exclusive && inDirectory(stream.path)) temporaryBegun(stream.path);
+      if (exclusive && inDirectory(stream.path)) temporaryBegun(absolutePath(FS, stream.path));
       return stream;
     };
     const write = FS.write;
@@ -466,7 +469,7 @@
       const original = FS[name];
       FS[name] = function (path) {
         const result = original.apply(FS, arguments);
-        if (typeof path === 'string') temporaryEnded(path.startsWith('/') ? path : FS.cwd() + '/' + path);
+        if (typeof path === 'string') temporaryEnded(absolutePath(FS, path));
         if ([...arguments].some(inDirectory)) queueSync();
         return result;
       };
@@ -625,7 +628,7 @@
       }
       const temporary = directoryPath('.upload.part');
       try {
-        temporaryBegun(temporary);
+        temporaryBegun(absolutePath(FS, temporary));
         FS.writeFile(temporary, new Uint8Array(await file.arrayBuffer()));
         FS.rename(temporary, directoryPath(file.name));
         noteFiles(text.uploaded(file.name));
@@ -661,7 +664,7 @@
       if (word === '--') break;
       const match = outputOption.exec(word);
       if (!match) continue;
-      const found = FS.analyzePath(match[1].startsWith('/') ? match[1] : directoryPath(match[1]));
+      const found = FS.analyzePath(absolutePath(FS, match[1]));
       if (found.exists && found.object && FS.isFile(found.object.mode)) names.add(match[1]);
     }
     return [...names];
